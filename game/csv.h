@@ -1,0 +1,15 @@
+// Comma-separated data files read into tables of byte strings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Csv_Row = std::vector<std::string>;
+using Csv_Table = std::vector<Csv_Row>;
+
+// The non-empty stretches of text between any bytes of delimiters.
+std::vector<std::string> Split(std::string text, std::string delimiters);
+// Fills table (empty on entry) with one row per line of the file; up to the end mark.
+void LoadCsv(Csv_Table& table, const char* path);
+// The integer a cell reads, clamped to 32 bits; 0 without digits.
+int CellValue(const std::string& cell);

@@ -1,0 +1,5 @@
+// The result screen.
+#pragma once
+
+void LoadResultImages();
+void DrawResult();

@@ -1,0 +1,53 @@
+// Test hooks: compiled into the kit, called only by tests. The game never includes this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Before KitStartUp: dummy video and audio drivers, software renderer into a memory target,
+// no pacing wait, no real message box (answers come from KitTestSetMessageBoxAnswer).
+void KitTestEnableHeadless(bool on);
+// Reseeds the generator now and makes KitStartUp use this seed instead of the clock.
+void KitTestSetRandomSeed(std::uint32_t seed);
+
+// Input as the next pumps and reads see it (in addition to anything real).
+void KitTestSetKey(int keyCode, bool down);
+void KitTestReleaseAllKeys();
+void KitTestSetPadWord(int word);
+// Scripted input for whole runs: applied by the first KitPumpMessages after `frame`
+// frames have been presented (frame 0: before the first present).
+void KitTestScriptKey(int frame, int keyCode, bool down);
+void KitTestScriptPad(int frame, int word);
+void KitTestScriptClose(int frame);  // the window is closed at that pump
+int KitTestPresentedFrames();
+
+// Message boxes: the answer that every box gives, and the texts of the boxes shown.
+void KitTestSetMessageBoxAnswer(int answer);
+const std::vector<std::string>& KitTestMessageBoxLog();
+void KitTestClearMessageBoxLog();
+
+// Sound calls, in order, whether or not an audio device plays them.
+struct KitTestSoundEvent {
+  enum Kind { kLoad, kPlay, kStop, kVolume } kind;
+  int handle;
+  int arg;        // kPlay: type; kVolume: volume; kLoad: copies
+  int fromStart;  // kPlay only
+  std::string path;  // kLoad only
+};
+const std::vector<KitTestSoundEvent>& KitTestSoundLog();
+void KitTestClearSoundLog();
+std::string KitTestSoundPath(int handle);  // "" for no such sound
+
+// The debug text printed since the last present (what the next present would show),
+// and the text shown by the last present.
+std::string KitTestPendingDebugText();
+std::string KitTestShownDebugText();
+
+// The draw target's pixels (640 x 480), as 0x00RRGGBB.
+std::uint32_t KitTestReadPixel(int x, int y);
+bool KitTestSaveFramePng(const char* path);
+
+// Window state, for start-up tests.
+bool KitTestIsFullscreen();
+std::string KitTestWindowCaption();

@@ -1,0 +1,78 @@
+#include "tests/support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+
+namespace fs = std::filesystem;
+
+HeadlessKit::HeadlessKit(std::uint32_t seed) {
+  KitTestEnableHeadless(true);
+  KitTestSetRandomSeed(seed);
+  KitTestSetMessageBoxAnswer(kKitIdNo);
+  started_ = KitStartUp() == 0;
+}
+
+HeadlessKit::~HeadlessKit() {
+  if (started_) KitShutDown();
+}
+
+namespace {
+
+std::string CurrentDir() { return fs::current_path().string(); }
+
+}  // namespace
+
+TempDataDir::TempDataDir() : previousDir_(CurrentDir()) {
+  std::string pattern = (fs::temp_directory_path() / "zolmekia-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
+  fs::create_directories(fs::path(path_) / "graph");
+  fs::create_directories(fs::path(path_) / "sound");
+  fs::current_path(path_);
+}
+
+TempDataDir::~TempDataDir() {
+  fs::current_path(previousDir_);
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void TempDataDir::WriteFile(const std::string& relativePath, const std::string& bytes) const {
+  const fs::path full = fs::path(path_) / fs::u8path(relativePath);
+  fs::create_directories(full.parent_path());
+  std::ofstream out(full, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool TempDataDir::CopyShipped(const std::string& relativePath) const {
+  std::error_code error;
+  const fs::path target = fs::path(path_) / fs::u8path(relativePath);
+  fs::create_directories(target.parent_path(), error);
+  return fs::copy_file(fs::path(DataDirPath()) / fs::u8path(relativePath), target,
+                       fs::copy_options::overwrite_existing, error);
+}
+
+ShippedDataDir::ShippedDataDir() : previousDir_(CurrentDir()) { fs::current_path(DataDirPath()); }
+
+ShippedDataDir::~ShippedDataDir() { fs::current_path(previousDir_); }
+
+std::string DataDirPath() { return ZOL_DATA_DIR; }
+
+Rgb PixelAt(int x, int y) {
+  const std::uint32_t pixel = KitTestReadPixel(x, y);
+  return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+          static_cast<int>(pixel & 0xFF)};
+}
+
+std::string ToString(const Rgb& colour) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d, %d)", colour.r, colour.g, colour.b);
+  return text;
+}
