@@ -8,5 +8,11 @@ void Stage_Info::UpdateCamera() {}
 void Stage_Info::DrawMap() {}
 void ResetStage() {}
 void LoadTileImages() {}
-int SquareCode(int, int) { return kSquareVoid; }
-Square_Rect SquareRect(int, int) { return {0, 0, 0, 0}; }
+int SquareCode(int x, int y) {
+  if (x < 0 || x >= kMapSize || y < 0 || y >= kMapSize) return kSquareVoid;
+  return Stage.Map[x][y];
+}
+Square_Rect SquareRect(int x, int y) {
+  return {x * Stage.TileSize + Stage.OffX, y * Stage.TileSize + Stage.OffY,
+          (x + 1) * Stage.TileSize + Stage.OffX, (y + 1) * Stage.TileSize + Stage.OffY};
+}
