@@ -1,6 +1,74 @@
-// STUB: replaced by the module's real code.
 #include "game/title.h"
 
-void LoadTitleImages() {}
-void UpdateTitleScene() {}
-void ResetTitleLogo() {}
+#include "game/frame_loop.h"
+#include "game/input.h"
+#include "game/load_failure.h"
+#include "kit/kit.h"
+
+Title_Logo TitleLogo = {0, 0, 0};
+Press_Start_Prompt PressStartPrompt = {0, 0, kPromptFadingOut, 230, 370};
+
+namespace {
+
+constexpr const char* kTitlePath = "graph/title.png";
+constexpr const char* kPromptPath = "graph/gamestart.png";
+constexpr const char* kTitleLoadFailure = "ロゴ画像読み込み失敗";
+
+constexpr int kPulseStep = 6;
+constexpr int kOpaqueAlpha = 255;
+
+void StartGame() {
+  KitStopSound(MusicTracks[kMusicOpening]);
+  HowToPlayRequest = 1;  // the how-to-play picture covers the change instead of a fade
+  InputLock = kSwitchLockFrames;
+  SwitchCountdown = kSwitchFrames;
+  NextScene = kSceneStage;
+}
+
+void TakeTitleInput() {
+  UpdateStatePad();  // the title's only refresh: a Z held through the lock counts as held
+  if (CheckStatePad(PadConfig.Z) == 1) StartGame();
+}
+
+void StepPulse() {
+  PressStartPrompt.amount +=
+      (PressStartPrompt.direction == kPromptFadingOut) ? kPulseStep : -kPulseStep;
+  if (PressStartPrompt.amount >= kOpaqueAlpha) {
+    PressStartPrompt.direction = kPromptFadingIn;
+  } else if (PressStartPrompt.amount <= 0) {
+    PressStartPrompt.direction = kPromptFadingOut;
+  }
+}
+
+}  // namespace
+
+void ResetTitleLogo() { TitleLogo = {0, 0, 0}; }
+
+void LoadTitleImages() {
+  // Each handle is stored before it is tested, so a failed image leaves -1 behind.
+  // After a failed title picture the prompt keeps its earlier handle.
+  TitleLogo.image = KitLoadImage(kTitlePath, 0);
+  if (TitleLogo.image == -1) {
+    ShowLoadFailure(kTitleLoadFailure);
+    return;
+  }
+  PressStartPrompt.image = KitLoadImage(kPromptPath, 0);
+  if (PressStartPrompt.image == -1) ShowLoadFailure(kTitleLoadFailure);
+}
+
+void UpdateTitleScene() {
+  // After a new game the opening music waits for the end of the result's lock.
+  if (InputLock == 1) KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, 1);
+  if (SwitchCountdown == 0 && InputLock == 0) TakeTitleInput();
+  KitDrawImage(TitleLogo.x, TitleLogo.y, TitleLogo.image, 1);
+  // Read again: a press in this pass has just set the lock, so the prompt is gone at once.
+  if (InputLock == 0) DrawPressStart();
+}
+
+void DrawPressStart() {
+  StepPulse();
+  // 258 asks for alpha -3, which the kit clamps to 0.
+  KitSetBlend(kKitBlendAlpha, kOpaqueAlpha - PressStartPrompt.amount);
+  KitDrawImage(PressStartPrompt.x, PressStartPrompt.y, PressStartPrompt.image, 1);
+  KitSetBlend(kKitBlendOpaque, kOpaqueAlpha);
+}
