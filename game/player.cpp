@@ -1,11 +1,86 @@
-// STUB: replaced by the module's real code.
+// The ninja's turn and drawing, the king's drawing, and the loading of their images.
 #include "game/player.h"
-#include "game/characters.h"
 
-void Object_On_Stage::Draw() {}
-void Object_On_Stage::Move() {}
-void Player_On_Stage::Draw() {}
-void Player_On_Stage::Move() {}
-void Player_On_Stage::TryMove(int, int) {}
-void LoadKingImage() {}
-void LoadPlayerImages() {}
+#include "game/characters.h"
+#include "game/input.h"
+#include "game/load_failure.h"
+#include "game/stage.h"
+#include "kit/kit.h"
+
+namespace {
+
+constexpr int kPressedNow = 1;  // a hold counter of 1: pressed at the latest refresh
+constexpr int kEscapePhase = 1;
+constexpr int kKingFloor = 2;
+constexpr int kKingAlivePhase = 0;
+constexpr int kTransparent = 1;
+
+constexpr const char* kKingImagePath = "graph/king.png";
+constexpr const char* kPlayerImagePath = "graph/ninja.png";
+constexpr int kPlayerFacings = 4;
+constexpr int kPlayerTileSide = 32;
+
+bool IsPressedNow(int slot) { return CheckStatePad(slot) == kPressedNow; }
+
+// A step or a wait counts towards the score only during the escape.
+void CountTurn(Player_On_Stage& player) {
+  if (Stage.Phase == kEscapePhase) ++player.turns;
+}
+
+void DrawOnSquare(int image, int x, int y) {
+  const Square_Rect rect = SquareRect(x, y);
+  KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, image, kTransparent);
+}
+
+}  // namespace
+
+void Player_On_Stage::Move() {
+  moved = 0;
+  // Only the first button in this order that was just pressed is acted on.
+  if (IsPressedNow(PadConfig.Right)) {
+    dir = kFacingRight;
+    TryMove(x + 1, y);
+  } else if (IsPressedNow(PadConfig.Left)) {
+    dir = kFacingLeft;
+    TryMove(x - 1, y);
+  } else if (IsPressedNow(PadConfig.Down)) {
+    dir = kFacingDown;
+    TryMove(x, y + 1);
+  } else if (IsPressedNow(PadConfig.Up)) {
+    dir = kFacingUp;
+    TryMove(x, y - 1);
+  } else if (IsPressedNow(PadConfig.X)) {
+    moved = 1;  // the wait: a turn on the spot
+    CountTurn(*this);
+  }
+}
+
+void Player_On_Stage::TryMove(int newX, int newY) {
+  // Void and walls refuse the step (a square off the map reads as void); the facing stays turned.
+  const int code = SquareCode(newX, newY);
+  if (code == kSquareVoid || code == kSquareWall) return;
+  x = newX;
+  y = newY;
+  CountTurn(*this);
+  moved = 1;
+}
+
+void Player_On_Stage::Draw() { DrawOnSquare(images[dir], x, y); }
+
+void Object_On_Stage::Draw() {
+  if (Stage.Floor == kKingFloor && Stage.Phase == kKingAlivePhase) DrawOnSquare(image, x, y);
+}
+
+void Object_On_Stage::Move() {}  // the king never moves
+
+void LoadKingImage() {
+  King.image = KitLoadImage(kKingImagePath, 0);
+  if (King.image == -1) ShowLoadFailure("王様画像読み込み失敗");
+}
+
+void LoadPlayerImages() {
+  if (KitLoadImageTiles(kPlayerImagePath, kPlayerFacings, kPlayerFacings, 1, kPlayerTileSide,
+                        kPlayerTileSide, Player.images, 0) == -1) {
+    ShowLoadFailure("プレイヤー画像読み込み失敗");
+  }
+}
