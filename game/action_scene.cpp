@@ -1,4 +1,57 @@
-// STUB: replaced by the module's real code.
 #include "game/action_scene.h"
 
-void UpdateActionScene() {}
+#include "game/action_draw.h"
+#include "game/action_setup.h"
+#include "game/action_update.h"
+#include "game/characters.h"
+#include "game/frame_loop.h"
+#include "game/input.h"
+#include "game/stage.h"
+#include "kit/kit.h"
+
+namespace {
+
+constexpr int kWinBaseCharge = 20;
+constexpr int kWinFramesPerTurn = 180;
+constexpr int kLossBaseCharge = 35;
+constexpr int kTurnsPerSushi = 3;
+
+// The castle's music of the phase the stage is in; no other phase has music.
+void ResumeStageMusic() {
+  KitStopSound(MusicTracks[kMusicAction]);
+  if (Stage.Phase == 0) {
+    KitPlaySound(MusicTracks[kMusicStage], kKitPlayLoop, 1);
+  } else if (Stage.Phase == 1) {
+    KitPlaySound(MusicTracks[kMusicEscape], kKitPlayLoop, 1);
+  }
+}
+
+// Runs once, in the last frame of the end pause: charges the turns and heads back.
+void EndEncounter() {
+  ResumeStageMusic();
+  Player.turns += EncounterCharge();
+  FadeRequest = 1;
+  InputLock = kSwitchLockFrames;
+  SwitchCountdown = kSwitchFrames;
+  NextScene = kSceneStage;
+}
+
+}  // namespace
+
+void UpdateActionScene() {
+  Stage.Spotted = 0;  // the stage must not start this encounter again when it comes back
+  if (SwitchCountdown == 0 || InputLock == 0) {
+    if (ActionEnded == 0) {
+      UpdateStatePad();
+      UpdateAction();
+    }
+    if (ActionEnded == 1) ++ActionEndCount;
+    if (ActionEndCount == kActionEndPauseFrames) EndEncounter();
+  }
+  DrawAction();
+}
+
+int EncounterCharge() {
+  if (SushiCount == kSushiGoal) return kWinBaseCharge - ActionTime / kWinFramesPerTurn;
+  return kLossBaseCharge - kTurnsPerSushi * SushiCount;
+}

@@ -1,0 +1,44 @@
+// Helpers shared by the action mini-game's tests: an empty world, objects, platforms, buttons.
+#pragma once
+
+#include <initializer_list>
+
+#include "game/action_setup.h"
+#include "game/input.h"
+
+// Everything out of play, counters at zero, the ninja at its start, no button held.
+inline void ClearActionWorld() {
+  ActionPlayer = Action_Player{};
+  for (Action_Object& o : Sushi) o = Action_Object{};
+  for (Action_Object& o : TimeItems) o = Action_Object{};
+  for (Action_Object& o : Shuriken) o = Action_Object{};
+  for (Action_Object& o : Kunai) o = Action_Object{};
+  for (Action_Object& o : Bombs) o = Action_Object{};
+  for (Action_Block& b : FixedBlocks) b = Action_Block{};
+  for (Action_Block& b : MovingBlocks) b = Action_Block{};
+  for (int& life : SushiLife) life = 0;
+  SushiCount = 0;
+  ActionTime = 0;
+  ActionEnded = 0;
+  ActionEndCount = 0;
+  ScrollX = 0.0;
+  for (int& count : PadCount) count = 0;
+}
+
+// Holds exactly the given pad slots (as if held for a few refreshes).
+inline void HoldButtons(std::initializer_list<int> slots) {
+  for (int& count : PadCount) count = 0;
+  for (int slot : slots) PadCount[slot] = 2;
+}
+
+inline Action_Object ActiveObject(double x, double y, double r = 0.0, double vx = 0.0,
+                                  double vy = 0.0) {
+  return Action_Object{x, y, r, vx, vy, true};
+}
+
+inline Action_Block ActiveBlock(double x, double y, double halfW, double halfH = 8.0) {
+  return Action_Block{x, y, halfW, halfH, 0.0, 0.0, true};
+}
+
+// An ActionTime that is a multiple of no spawn period, for stepping groups without spawns.
+constexpr int kNoSpawnTime = 7;
