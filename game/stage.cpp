@@ -23,8 +23,8 @@ constexpr int kNoImage = -1;
 constexpr int kStairsImageByFloor = -2;  // 7 on floor 1, 8 on floor 2
 
 constexpr const char* kTileImageFiles[kTileImageSlots] = {
-    "graph/wall.png",  "graph/floor.png",     "graph/ttm.png",
-    "graph/ttmr.png",  "graph/ttml.png",      "graph/出口.png",
+    "graph/wall.png",      "graph/floor.png", "graph/ttm.png",
+    "graph/ttmr.png",      "graph/ttml.png",  "graph/出口.png",
     "graph/wallpaper.png", "graph/stair.png", "graph/staird.png",
 };
 constexpr const char* kTileImageFailure = "地形画像読み込み失敗";
@@ -47,19 +47,23 @@ constexpr Square_Look kNotDrawn = {false, 0, 0, 0, kNoImage};
 constexpr Square_Look kFloorLook = {true, 155, 0, 0, kFloorImage};
 constexpr Square_Look kStairsLook = {true, 255, 0, 255, kStairsImageByFloor};
 constexpr Square_Look kSquareLooks[] = {
-    kNotDrawn,                                  // void
-    kFloorLook,                                 // floor
-    {true, 255, 0, 255, kWallImage},            // wall
-    kNotDrawn,                                  // walkable, not drawn
-    kFloorLook, kFloorLook, kFloorLook, kFloorLook,  // floor arrows
-    kFloorLook,                                 // open to wanderers
-    kStairsLook,                                // stairs
-    {true, 255, 0, 255, kTatamiImage},          // the king's tatami
-    {true, 255, 0, 255, kExitImage},            // exit
-    {true, 255, 0, 255, kDecorRightImage},      // decorated
-    {true, 255, 0, 255, kDecorLeftImage},       // decorated
+    kNotDrawn,                              // void
+    kFloorLook,                             // floor
+    {true, 255, 0, 255, kWallImage},        // wall
+    kNotDrawn,                              // walkable, not drawn
+    kFloorLook,                             // arrow down
+    kFloorLook,                             // arrow left
+    kFloorLook,                             // arrow right
+    kFloorLook,                             // arrow up
+    kFloorLook,                             // open to wanderers
+    kStairsLook,                            // stairs
+    {true, 255, 0, 255, kTatamiImage},      // the king's tatami
+    {true, 255, 0, 255, kExitImage},        // exit
+    {true, 255, 0, 255, kDecorRightImage},  // decorated
+    {true, 255, 0, 255, kDecorLeftImage},   // decorated
 };
 constexpr int kLookCount = static_cast<int>(sizeof kSquareLooks / sizeof kSquareLooks[0]);
+static_assert(kLookCount == kSquareDecorLeft + 1, "one look per square code");
 
 // The initial map: floor, with a wall where column and row are both odd.
 void FillMapPattern(int (&map)[kMapSize][kMapSize]) {
