@@ -1,6 +1,7 @@
 // Test hooks: compiled into the kit, called only by tests. The game never includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ void KitTestSetMessageBoxAnswer(int answer);
 const std::vector<std::string>& KitTestMessageBoxLog();
 void KitTestClearMessageBoxLog();
 
-// Sound calls, in order, whether or not an audio device plays them.
+// Sound calls, in order, whether or not an audio device plays them. Refused calls are
+// logged too, with the handle as passed; a failed load is logged with handle -1.
 struct KitTestSoundEvent {
   enum Kind { kLoad, kPlay, kStop, kVolume } kind;
   int handle;
@@ -38,6 +40,7 @@ struct KitTestSoundEvent {
 const std::vector<KitTestSoundEvent>& KitTestSoundLog();
 void KitTestClearSoundLog();
 std::string KitTestSoundPath(int handle);  // "" for no such sound
+int KitTestMixerVolume(int volume);        // the mixer's 0..128 for a kit volume 0..255
 
 // The debug text printed since the last present (what the next present would show),
 // and the text shown by the last present.
@@ -47,6 +50,28 @@ std::string KitTestShownDebugText();
 // The draw target's pixels (640 x 480), as 0x00RRGGBB.
 std::uint32_t KitTestReadPixel(int x, int y);
 bool KitTestSaveFramePng(const char* path);
+// Writes a PNG fixture from 0xAARRGGBB pixels, row by row; false on failure.
+bool KitTestWritePng(const char* path, int width, int height, const std::vector<std::uint32_t>& argb);
+
+// Rendered lines that the text cache holds now.
+std::size_t KitTestCachedTextCount();
+
+// A virtual game controller, seen by the kit as a real one (hot-plugged). Buttons and
+// axes are numbered as SDL's game controller numbers them.
+enum KitTestPadButton {
+  kKitTestPadA, kKitTestPadB, kKitTestPadX, kKitTestPadY, kKitTestPadBack, kKitTestPadGuide,
+  kKitTestPadStart, kKitTestPadLeftStick, kKitTestPadRightStick, kKitTestPadLeftShoulder,
+  kKitTestPadRightShoulder, kKitTestPadDpadUp, kKitTestPadDpadDown, kKitTestPadDpadLeft,
+  kKitTestPadDpadRight, kKitTestPadButtons
+};
+enum KitTestPadAxis {
+  kKitTestPadLeftX, kKitTestPadLeftY, kKitTestPadRightX, kKitTestPadRightY,
+  kKitTestPadTriggerLeft, kKitTestPadTriggerRight
+};
+bool KitTestAttachVirtualPad();  // after KitStartUp; false where SDL cannot make one
+void KitTestSetVirtualPadButton(int button, bool down);  // seen from the next pump
+void KitTestSetVirtualPadAxis(int axis, int value);      // -32768..32767
+void KitTestDetachVirtualPad();
 
 // Window state, for start-up tests.
 bool KitTestIsFullscreen();

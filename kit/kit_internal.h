@@ -1,0 +1,89 @@
+// What the kit's source files share among themselves. Private to kit/: the
+// game never includes this, and nothing here crosses kit.h.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "kit/kit_test.h"
+
+// The picture the game draws into, whatever the window's size.
+constexpr int kKitScreenWidth = 640;
+constexpr int kKitScreenHeight = 480;
+
+// The state of the running kit: null and empty before KitStartUp and after KitShutDown.
+struct Kit_Core {
+  bool started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* target = nullptr;  // the 640 x 480 RGB888 back buffer
+};
+extern Kit_Core KitCore;
+
+// Settings of the test hooks that the other files read.
+struct Kit_Test_State {
+  bool headless = false;
+  int presentedFrames = 0;
+  int messageBoxAnswer = 7;  // kKitIdNo
+};
+extern Kit_Test_State KitTestState;
+
+// Blend mode and tint as KitSetBlend and KitSetTint left them.
+struct Kit_Draw_State {
+  int mode = 0;         // kKitBlendOpaque, kKitBlendAlpha or kKitBlendAdd
+  int parameter = 255;  // 0..255 after the clamp
+  Uint8 tint[3] = {255, 255, 255};
+};
+extern Kit_Draw_State KitDrawState;
+
+// Input that the tests add to the real keyboard and pad, and the pad's last snapshot.
+struct Kit_Input_State {
+  bool testKeys[256] = {};
+  int testPadWord = 0;
+  int padWord = 0;  // the real first pad at the last pump
+};
+extern Kit_Input_State KitInputState;
+
+// Per-concern start-up and shut-down, called by KitStartUp / KitShutDown in kit_window.cpp.
+void KitStartDrawing();
+void KitStopDrawing();
+void KitStartText();
+void KitStopText();
+void KitStartAudio();
+void KitStopAudio();
+void KitStartInput();
+void KitStopInput();
+void KitStopFiles();
+void KitSeedRandomAtStartUp();
+
+// Test hook helpers kept beside what they look into.
+void KitSetTestRandomSeed(std::uint32_t seed);
+void KitRecordMessageBox(const char* text);
+void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart, const char* path);
+std::string KitSoundPath(int handle);
+int KitSoundMixerVolume(int volume);
+std::size_t KitCachedTextCount();
+
+// Input: one pump's worth of events and the snapshot they leave.
+void KitHandleInputEvent(const SDL_Event& event);
+void KitTakeKeyboardSnapshot();
+// Scripted keys and pad words due by this frame go into KitInputState; true when a
+// scripted close is due. Called by every pump.
+bool KitApplyScriptedInput(int presentedFrames);
+void KitStopTestHooks();  // at shut-down: forgets the script, detaches a virtual pad
+
+// Window state for the test hooks.
+const std::string& KitPendingDebugText();
+const std::string& KitShownDebugText();
+bool KitWindowIsFullscreen();
+const std::string& KitWindowCaption();
+
+// Text: the debug print drawn over the presented picture, in window pixels.
+void KitDrawDebugText(const std::string& text, const SDL_Rect& picture);
+
+// Drawing helpers shared by images, shapes and text.
+void KitApplyTextureBlend(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,
+                          Uint8 blue);

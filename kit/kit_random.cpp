@@ -1,0 +1,40 @@
+// Random numbers from one MT19937 generator, seeded from the clock at start-up unless a
+// test has fixed the seed.
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+#include "kit/kit_internal.h"
+#include "kit/kit_random.h"
+
+namespace {
+
+std::mt19937 Generator;
+bool TestSeedSet = false;
+std::uint32_t TestSeed = 0;
+
+}  // namespace
+
+void KitSeedRandomAtStartUp() {
+  if (TestSeedSet) {
+    Generator.seed(TestSeed);
+    return;
+  }
+  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  Generator.seed(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)));
+}
+
+void KitSetTestRandomSeed(std::uint32_t seed) {
+  TestSeedSet = true;
+  TestSeed = seed;
+  Generator.seed(seed);
+}
+
+// 0 to n inclusive: one 32-bit output scaled by (n + 1) / 2^32 in 64-bit arithmetic, so
+// every value comes equally often to within one part in 2^32 / (n + 1). A negative n
+// gives 0 and draws nothing from the generator.
+int KitRandom(int n) {
+  if (n < 0) return 0;
+  const std::uint64_t output = Generator();
+  return static_cast<int>(output * (static_cast<std::uint64_t>(n) + 1) >> 32);
+}

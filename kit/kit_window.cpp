@@ -1,0 +1,425 @@
+// Window and frame: start-up and shut-down, the message pump, presenting the
+// 640 x 480 back buffer letterboxed into the window, and pacing at 60 frames a second.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/kit_internal.h"
+#include "kit/kit_window.h"
+
+Kit_Core KitCore;
+
+namespace {
+
+constexpr int kGameIconId = 103;
+constexpr int kFramesPerSecond = 60;
+// Sleep until this long before a frame's deadline, then spin: SDL_Delay oversleeps.
+constexpr double kSpinMilliseconds = 1.5;
+// Further behind than this, pacing starts afresh instead of rushing to catch up.
+constexpr int kFramesBehindBeforeResync = 3;
+
+// Settings that may be made before start-up and are applied by it.
+struct Window_Settings {
+  bool windowed = true;
+  bool resizable = false;
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  std::string caption;
+  int iconId = 0;
+};
+Window_Settings Settings;
+
+// What the window is doing, as the pump last saw it.
+struct Window_State {
+  bool closed = false;
+  bool minimised = false;
+  bool unfocused = false;
+  SDL_Colour clearColour = {0, 0, 0, 255};
+};
+Window_State State;
+
+// Frame pacing from the performance counter: deadline k is epoch + k / 60 s.
+struct Pacing_State {
+  bool running = false;
+  Uint64 epoch = 0;
+  Uint64 framesSinceEpoch = 0;
+};
+Pacing_State Pacing;
+
+std::string PendingDebugText;
+std::string ShownDebugText;
+
+// The kit's own window icon: a 32 x 32 four-pointed throwing star drawn by formula,
+// steel grey with a dark rim and a hole in the middle, transparent around it.
+SDL_Surface* MakeGameIcon() {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return nullptr;
+  auto* pixels = static_cast<Uint32*>(icon->pixels);
+  const int pitch = icon->pitch / 4;
+  const double centre = (kSize - 1) / 2.0;
+  constexpr Uint32 kClear = 0x00000000;
+  constexpr Uint32 kBlade = 0xFFB8C0C8;
+  constexpr Uint32 kRim = 0xFF30343A;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const double dx = std::fabs(x - centre) / centre;
+      const double dy = std::fabs(y - centre) / centre;
+      // An astroid-like star: four long points along the axes.
+      const double star = std::sqrt(dx) + std::sqrt(dy);
+      const double radius = std::sqrt(dx * dx + dy * dy);
+      Uint32 colour = kClear;
+      if (star <= 1.0 && radius >= 0.14) colour = (star > 0.9 || radius < 0.22) ? kRim : kBlade;
+      pixels[y * pitch + x] = colour;
+    }
+  }
+  return icon;
+}
+
+void ApplyIcon() {
+  if (KitCore.window == nullptr || Settings.iconId != kGameIconId) return;
+  SDL_Surface* icon = MakeGameIcon();
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(KitCore.window, icon);
+  SDL_FreeSurface(icon);
+}
+
+int ScaledSize(int size, double factor) {
+  const long scaled = std::lround(size * factor);
+  return scaled < 1 ? 1 : static_cast<int>(scaled);
+}
+
+void ApplyFullscreen() {
+  if (KitCore.window == nullptr) return;
+  SDL_SetWindowFullscreen(KitCore.window, Settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(Settings.windowed ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// The largest 4:3 rectangle that fits the renderer's output, centred (letterboxed).
+SDL_Rect PictureRect() {
+  int width = kKitScreenWidth;
+  int height = kKitScreenHeight;
+  SDL_GetRendererOutputSize(KitCore.renderer, &width, &height);
+  const double scale = std::fmin(static_cast<double>(width) / kKitScreenWidth,
+                                 static_cast<double>(height) / kKitScreenHeight);
+  SDL_Rect picture;
+  picture.w = ScaledSize(kKitScreenWidth, scale);
+  picture.h = ScaledSize(kKitScreenHeight, scale);
+  picture.x = (width - picture.w) / 2;
+  picture.y = (height - picture.h) / 2;
+  return picture;
+}
+
+void WaitUntil(Uint64 deadline) {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 spin = static_cast<Uint64>(frequency * kSpinMilliseconds / 1000.0);
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (deadline > now + spin) {
+    const Uint64 sleepTicks = deadline - now - spin;
+    SDL_Delay(static_cast<Uint32>(sleepTicks * 1000 / frequency));
+  }
+  while (SDL_GetPerformanceCounter() < deadline) {
+  }
+}
+
+// Waits for the next 1/60 s deadline. Vsync is never relied on: some renderers report it
+// and do not block, and displays may run at 120 or 144 Hz.
+void PaceFrame() {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (!Pacing.running) {
+    Pacing = {true, now, 0};
+    return;
+  }
+  ++Pacing.framesSinceEpoch;
+  const Uint64 deadline = Pacing.epoch + Pacing.framesSinceEpoch * frequency / kFramesPerSecond;
+  const Uint64 tolerance = kFramesBehindBeforeResync * frequency / kFramesPerSecond;
+  if (now > deadline + tolerance) {
+    Pacing = {true, now, 0};  // far behind (a stall, a drag of the window): start afresh
+    return;
+  }
+  WaitUntil(deadline);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      State.closed = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      State.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      State.minimised = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      State.unfocused = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      State.unfocused = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    State.closed = true;
+  } else if (event.type == SDL_WINDOWEVENT) {
+    HandleWindowEvent(event.window);
+  } else {
+    KitHandleInputEvent(event);
+  }
+}
+
+void PollPendingEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// Minimised or in the background, the game stands still: wait for events until the
+// window is active again or closed. Focus is taken as lost only when SDL says so, so a
+// window manager that never reports focus does not freeze the game.
+void WaitWhileInactive() {
+  bool waited = false;
+  while (!State.closed && (State.minimised || State.unfocused)) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event)) HandleEvent(event);
+    waited = true;
+  }
+  if (waited) Pacing.running = false;
+}
+
+void ReportStartUpFailure(const char* what) {
+  std::fprintf(stderr, "The game could not start: %s: %s\n", what, SDL_GetError());
+}
+
+void SetEnvironmentDefault(const char* name, const char* value) {
+  if (std::getenv(name) == nullptr) setenv(name, value, 0);
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  if (!KitTestState.headless) {
+    SDL_Renderer* accelerated =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (accelerated != nullptr) return accelerated;
+  }
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+bool CreateWindowAndTarget() {
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (Settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (!Settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  KitCore.window = SDL_CreateWindow(
+      Settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      ScaledSize(kKitScreenWidth, Settings.scaleX), ScaledSize(kKitScreenHeight, Settings.scaleY), flags);
+  if (KitCore.window == nullptr) {
+    ReportStartUpFailure("no window");
+    return false;
+  }
+  KitCore.renderer = CreateRenderer(KitCore.window);
+  if (KitCore.renderer == nullptr) {
+    ReportStartUpFailure("no renderer");
+    return false;
+  }
+  KitCore.target = SDL_CreateTexture(KitCore.renderer, SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_TARGET, kKitScreenWidth, kKitScreenHeight);
+  if (KitCore.target == nullptr) {
+    ReportStartUpFailure("no draw target");
+    return false;
+  }
+  SDL_SetTextureBlendMode(KitCore.target, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(KitCore.renderer, KitCore.target);
+  SDL_SetRenderDrawColor(KitCore.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(KitCore.renderer);
+  if (!Settings.windowed) SDL_ShowCursor(SDL_DISABLE);
+  ApplyIcon();
+  SDL_StopTextInput();  // the game reads keys, never text: keep input methods out of the way
+  return true;
+}
+
+void DestroyWindowAndTarget() {
+  if (KitCore.target != nullptr) SDL_DestroyTexture(KitCore.target);
+  if (KitCore.renderer != nullptr) SDL_DestroyRenderer(KitCore.renderer);
+  if (KitCore.window != nullptr) SDL_DestroyWindow(KitCore.window);
+  KitCore.target = nullptr;
+  KitCore.renderer = nullptr;
+  KitCore.window = nullptr;
+}
+
+void ReleaseEverything() {
+  KitStopTestHooks();
+  KitStopText();
+  KitStopAudio();
+  KitStopDrawing();
+  KitStopInput();
+  KitStopFiles();
+  DestroyWindowAndTarget();
+  SDL_Quit();
+  KitCore.started = false;
+  State = Window_State{};
+  Pacing = Pacing_State{};
+  PendingDebugText.clear();
+  ShownDebugText.clear();
+}
+
+}  // namespace
+
+int KitSetWindowed(int windowed) {
+  Settings.windowed = windowed != 0;
+  ApplyFullscreen();
+  return 0;
+}
+
+int KitAllowWindowResize(int resizable, int /*fit: the picture is always letterboxed*/) {
+  Settings.resizable = resizable != 0;
+  if (KitCore.window != nullptr) SDL_SetWindowResizable(KitCore.window, Settings.resizable ? SDL_TRUE : SDL_FALSE);
+  return 0;
+}
+
+int KitSetWindowScale(double x, double y) {
+  if (!(x > 0)) return -1;
+  Settings.scaleX = x;
+  Settings.scaleY = y > 0 ? y : x;
+  if (KitCore.window != nullptr) {
+    SDL_SetWindowSize(KitCore.window, ScaledSize(kKitScreenWidth, Settings.scaleX),
+                      ScaledSize(kKitScreenHeight, Settings.scaleY));
+  }
+  return 0;
+}
+
+int KitSetWindowCaption(const char* text) {
+  Settings.caption = text != nullptr ? text : "";
+  if (KitCore.window != nullptr) SDL_SetWindowTitle(KitCore.window, Settings.caption.c_str());
+  return 0;
+}
+
+int KitSetWindowIcon(int resourceId) {
+  if (resourceId != kGameIconId) return -1;
+  Settings.iconId = resourceId;
+  ApplyIcon();
+  return 0;
+}
+
+int KitSetLogOutput(int /*enabled*/) { return 0; }  // the kit writes no log file either way
+
+int KitStartUp() {
+  if (KitCore.started) return 0;
+  if (KitTestState.headless) {
+    SetEnvironmentDefault("SDL_VIDEODRIVER", "dummy");
+    SetEnvironmentDefault("SDL_AUDIODRIVER", "dummy");
+    SetEnvironmentDefault("SDL_FRAMEBUFFER_ACCELERATION", "0");
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // linear scaling bleeds the key colour
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    ReportStartUpFailure("SDL did not start");
+    return -1;
+  }
+  KitCore.started = true;
+  if (!CreateWindowAndTarget()) {
+    ReleaseEverything();
+    return -1;
+  }
+  KitTestState.presentedFrames = 0;
+  KitStartDrawing();
+  KitStartInput();
+  KitStartAudio();
+  KitStartText();
+  KitSeedRandomAtStartUp();
+  return 0;
+}
+
+int KitShutDown() {
+  if (!KitCore.started) return -1;
+  ReleaseEverything();
+  return 0;
+}
+
+int KitPumpMessages() {
+  if (!KitCore.started || State.closed) return -1;
+  PollPendingEvents();
+  if (!KitTestState.headless) WaitWhileInactive();
+  if (KitApplyScriptedInput(KitTestState.presentedFrames)) State.closed = true;
+  KitTakeKeyboardSnapshot();
+  return State.closed ? -1 : 0;
+}
+
+int KitPresentFrame() {
+  if (!KitCore.started) return -1;
+  SDL_Renderer* renderer = KitCore.renderer;
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect picture = PictureRect();
+  SDL_RenderCopy(renderer, KitCore.target, nullptr, &picture);
+  ShownDebugText.swap(PendingDebugText);
+  PendingDebugText.clear();
+  if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
+  SDL_RenderPresent(renderer);
+  SDL_SetRenderTarget(renderer, KitCore.target);
+  ++KitTestState.presentedFrames;
+  if (!KitTestState.headless) PaceFrame();
+  return 0;
+}
+
+int KitSetScreenMode(int width, int height, int colourBits, int /*refreshRate*/) {
+  if (colourBits != 8 && colourBits != 16 && colourBits != 32) return -1;
+  // The picture is always 640 x 480; the window's size is the window scale's business.
+  return width == kKitScreenWidth && height == kKitScreenHeight ? 0 : -1;
+}
+
+int KitSelectTarget(int target) { return target == kKitBackBuffer ? 0 : -1; }
+
+int KitSetClearColour(int red, int green, int blue) {
+  auto channel = [](int value) { return static_cast<Uint8>(value < 0 ? 0 : value > 255 ? 255 : value); };
+  State.clearColour = {channel(red), channel(green), channel(blue), 255};
+  return 0;
+}
+
+// nullptr clears the whole target; otherwise `area` points at four ints: left, top,
+// right and bottom, the right and bottom edges excluded.
+int KitClearTarget(const void* area) {
+  if (!KitCore.started) return -1;
+  SDL_Renderer* renderer = KitCore.renderer;
+  const SDL_Colour& colour = State.clearColour;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, 255);
+  if (area == nullptr) return SDL_RenderClear(renderer) == 0 ? 0 : -1;
+  const int* edges = static_cast<const int*>(area);
+  if (edges[2] <= edges[0] || edges[3] <= edges[1]) return 0;
+  const SDL_Rect rect = {edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]};
+  return SDL_RenderFillRect(renderer, &rect) == 0 ? 0 : -1;
+}
+
+int KitDebugPrint(const char* format, ...) {
+  if (format == nullptr) return -1;
+  va_list arguments;
+  va_start(arguments, format);
+  va_list measuring;
+  va_copy(measuring, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, measuring);
+  va_end(measuring);
+  if (length > 0) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    text.resize(static_cast<size_t>(length));
+    PendingDebugText += text;
+  }
+  va_end(arguments);
+  return length < 0 ? -1 : 0;
+}
+
+// For the test hooks.
+const std::string& KitPendingDebugText() { return PendingDebugText; }
+const std::string& KitShownDebugText() { return ShownDebugText; }
+bool KitWindowIsFullscreen() {
+  if (KitCore.window == nullptr) return !Settings.windowed;
+  return (SDL_GetWindowFlags(KitCore.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+const std::string& KitWindowCaption() { return Settings.caption; }

@@ -1,0 +1,136 @@
+// The kit's line reader: CR LF handling, pieces of long lines, the Shift-JIS cut, handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/kit_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+// Reads the file's lines the way the CSV reader does, keeping each piece whole
+// (zero bytes included) by the length KitReadLine returns.
+Pieces ReadPieces(const std::string& bytes, int size) {
+  TempDataDir folder;
+  folder.WriteFile("lines.txt", bytes);
+  const int handle = KitOpenFile("lines.txt", 0);
+  EXPECT_GT(handle, 0);
+  Pieces pieces;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  while (KitAtEndOfFile(handle) == 0 && pieces.size() < 100) {
+    const int length = KitReadLine(buffer.data(), size, handle);
+    EXPECT_GE(length, 0);
+    EXPECT_LT(length, size);
+    EXPECT_EQ(buffer[static_cast<size_t>(length)], '\0');
+    pieces.emplace_back(buffer.data(), static_cast<size_t>(length));
+  }
+  EXPECT_EQ(KitAtEndOfFile(handle), 1);
+  EXPECT_EQ(KitReadLine(buffer.data(), size, handle), -1);
+  EXPECT_EQ(buffer[0], '\0');
+  KitCloseFile(handle);
+  return pieces;
+}
+
+struct Line_Case {
+  const char* name;
+  std::string bytes;
+  int size;
+  Pieces expected;
+};
+
+TEST(KitReadLine, SplitsLinesAndPieces) {
+  using namespace std::string_literals;
+  const Line_Case cases[] = {
+      {"crlf lines", "ab\r\ncd\r\n", 10, {"ab", "cd"}},
+      {"no final crlf", "ab\r\ncd", 10, {"ab", "cd"}},
+      {"lone cr and lf are bytes", "a\rb\nc\r\n", 10, {"a\rb\nc"}},
+      {"cr at the very end", "ab\r", 10, {"ab\r"}},
+      {"empty lines", "\r\n\r\nx", 10, {"", "", "x"}},
+      {"empty file", "", 10, {}},
+      {"long line in pieces", "abcdefg\r\nh", 4, {"abc", "def", "g", "h"}},
+      {"line that fills a piece exactly", "abc\r\nd", 4, {"abc", "d"}},
+      {"crlf split from a full piece by nothing", "abc\r\n", 4, {"abc"}},
+      {"lead byte at the cut goes to the next piece", "ab\x82\xA0" "cd", 4, {"ab", "\x82\xA0" "c", "d"}},
+      {"whole character at the cut stays", "a\x82\xA0" "bc", 4, {"a\x82\xA0", "bc"}},
+      {"trail byte in the lead range is not a lead", "a\x82\x82" "b", 4, {"a\x82\x82", "b"}},
+      {"leads counted from the piece start", "\x82\x82\x82\x82x", 4, {"\x82\x82", "\x82\x82x"}},
+      {"upper lead range", "ab\xE0\x40" "c", 4, {"ab", "\xE0\x40" "c"}},
+      {"half-width katakana is one byte", "ab\xB1" "cd", 4, {"ab\xB1", "cd"}},
+      {"lead byte ending the line is kept", "ab\x82\r\nc", 4, {"ab\x82", "c"}},
+      {"lead byte ending the file is kept", "ab\x82", 4, {"ab\x82"}},
+      {"size 2 still moves on", "\x82\xA0", 2, {"\x82", "\xA0"}},
+      {"zero byte is an ordinary byte", "a\0b\r\nc"s, 10, {"a\0b"s, "c"}},
+  };
+  for (const Line_Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadPieces(c.bytes, c.size), c.expected);
+  }
+}
+
+TEST(KitReadLine, GameSizedLineOfSixThousandBytes) {
+  const std::string line(6000, '7');
+  const Pieces pieces = ReadPieces(line + "\r\n" + "1\r\n", 6000);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0], std::string(5999, '7'));
+  EXPECT_EQ(pieces[1], "7");
+  EXPECT_EQ(pieces[2], "1");
+}
+
+TEST(KitReadLine, ReadsAcrossTheReadAheadBoundary) {
+  // A CR LF straddling the reader's internal 4096-byte blocks still ends the line.
+  const std::string first(4095, 'a');
+  const Pieces pieces = ReadPieces(first + "\r\nb\r\n", 6000);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0], first);
+  EXPECT_EQ(pieces[1], "b");
+}
+
+TEST(KitFile, RefusesWhatNamesNoOpenFile) {
+  TempDataDir folder;
+  folder.WriteFile("a.csv", "1\r\n");
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(KitOpenFile("missing.csv", 0), 0);
+  EXPECT_EQ(KitOpenFile(nullptr, 0), 0);
+  for (int handle : {0, -1, 17, 1000}) {
+    SCOPED_TRACE(handle);
+    EXPECT_EQ(KitAtEndOfFile(handle), -1);
+    EXPECT_EQ(KitReadLine(buffer, sizeof buffer, handle), -1);
+    EXPECT_EQ(buffer[0], '\0');
+    KitCloseFile(handle);  // ignored
+  }
+  const int handle = KitOpenFile("a.csv", 0);
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(KitReadLine(nullptr, 8, handle), -1);
+  EXPECT_EQ(KitReadLine(buffer, 0, handle), -1);
+  KitCloseFile(handle);
+  EXPECT_EQ(KitAtEndOfFile(handle), -1);  // closed: no longer an open file
+}
+
+TEST(KitFile, GivesMinusOneWhenNoHandleIsFree) {
+  TempDataDir folder;
+  folder.WriteFile("a.csv", "1\r\n");
+  std::vector<int> handles;
+  int handle = 0;
+  while ((handle = KitOpenFile("a.csv", 0)) > 0 && handles.size() < 1000) handles.push_back(handle);
+  EXPECT_EQ(handle, -1);
+  EXPECT_GE(handles.size(), 8u);
+  KitCloseFile(handles[3]);
+  EXPECT_EQ(KitOpenFile("a.csv", 0), handles[3]);  // a closed handle is free again
+  for (int open : handles) KitCloseFile(open);
+}
+
+TEST(KitFile, OpensUtf8Paths) {
+  TempDataDir folder;
+  folder.WriteFile("sound/敵.csv", "5\r\n");
+  const int handle = KitOpenFile("sound/敵.csv", 0);
+  ASSERT_GT(handle, 0);
+  char buffer[8];
+  EXPECT_EQ(KitReadLine(buffer, sizeof buffer, handle), 1);
+  EXPECT_STREQ(buffer, "5");
+  KitCloseFile(handle);
+}
+
+}  // namespace
