@@ -1,0 +1,111 @@
+// The kit's window and frame: start-up and restart, settings made before start-up, the
+// pump with scripted closing, presenting with the debug text, and the screen-mode refusal.
+#include <gtest/gtest.h>
+
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(KitWindow, StartsAgainAfterShutDown) {
+  KitTestEnableHeadless(true);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(KitStartUp(), 0);
+    KitSetClearColour(0, 0, 255);
+    KitClearTarget(nullptr);
+    EXPECT_EQ(PixelAt(5, 5), (Rgb{0, 0, 255}));
+    EXPECT_EQ(KitPumpMessages(), 0);
+    EXPECT_EQ(KitPresentFrame(), 0);
+    EXPECT_EQ(KitTestPresentedFrames(), 1);
+    EXPECT_EQ(KitShutDown(), 0);
+  }
+  EXPECT_EQ(KitPumpMessages(), -1);  // nothing runs after shut-down
+  EXPECT_EQ(KitPresentFrame(), -1);
+}
+
+TEST(KitWindow, SettingsBeforeStartUpAreApplied) {
+  KitSetWindowed(0);
+  KitSetWindowCaption("ゾルメキア");
+  KitAllowWindowResize(1, 1);
+  KitSetWindowScale(1.0, 0.0);
+  EXPECT_EQ(KitSetWindowIcon(103), 0);
+  EXPECT_EQ(KitSetLogOutput(0), 0);
+  HeadlessKit kit;
+  ASSERT_TRUE(kit.started());
+  EXPECT_TRUE(KitTestIsFullscreen());
+  EXPECT_EQ(KitTestWindowCaption(), "ゾルメキア");
+  KitSetWindowed(1);
+  EXPECT_FALSE(KitTestIsFullscreen());
+}
+
+TEST(KitWindow, ScreenModeRefusesOtherDepthsAndChangesNothing) {
+  HeadlessKit kit;
+  KitSetClearColour(9, 9, 9);
+  KitClearTarget(nullptr);
+  for (int bits : {0, 1, 15, 24, 64}) {
+    SCOPED_TRACE(bits);
+    EXPECT_EQ(KitSetScreenMode(640, 480, bits, 60), -1);
+  }
+  EXPECT_EQ(KitSetScreenMode(640, 480, 32, 60), 0);
+  EXPECT_EQ(KitSetScreenMode(640, 480, 16, 60), 0);
+  EXPECT_EQ(KitSetScreenMode(640, 480, 8, 60), 0);
+  EXPECT_EQ(PixelAt(639, 479), (Rgb{9, 9, 9}));  // the picture stays 640 x 480
+  EXPECT_EQ(KitSelectTarget(kKitBackBuffer), 0);
+}
+
+TEST(KitWindow, ScriptedCloseEndsThePumpAtItsFrame) {
+  KitTestScriptClose(2);
+  HeadlessKit kit;
+  EXPECT_EQ(KitPumpMessages(), 0);
+  KitPresentFrame();
+  EXPECT_EQ(KitPumpMessages(), 0);
+  KitPresentFrame();
+  EXPECT_EQ(KitPumpMessages(), -1);
+  EXPECT_EQ(KitPumpMessages(), -1);  // stays closed
+}
+
+TEST(KitWindow, ScriptedKeysAndPadApplyAtThePumpAfterTheirFrame) {
+  KitTestScriptKey(0, kKitKeyZ, true);
+  KitTestScriptKey(2, kKitKeyZ, false);
+  KitTestScriptPad(1, 0x81);
+  KitTestScriptPad(3, 0);
+  HeadlessKit kit;
+  const int expectedZ[] = {1, 1, 0, 0};
+  const int expectedPad[] = {0, 0x81, 0x81, 0};
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(KitPumpMessages(), 0);
+    EXPECT_EQ(KitIsKeyDown(kKitKeyZ), expectedZ[frame]);
+    EXPECT_EQ(KitReadPad(1), expectedPad[frame]);
+    KitPresentFrame();
+  }
+}
+
+TEST(KitWindow, DebugTextIsShownByTheNextPresentOnly) {
+  HeadlessKit kit;
+  KitSetClearColour(0, 0, 0);
+  KitClearTarget(nullptr);
+  KitDebugPrint("CheckStatePadに渡した値が不正です\n");
+  KitDebugPrint("%d-%s", 42, "x");
+  EXPECT_EQ(KitTestPendingDebugText(), "CheckStatePadに渡した値が不正です\n42-x");
+  EXPECT_EQ(KitTestShownDebugText(), "");
+  KitPresentFrame();
+  EXPECT_EQ(KitTestShownDebugText(), "CheckStatePadに渡した値が不正です\n42-x");
+  EXPECT_EQ(KitTestPendingDebugText(), "");
+  EXPECT_EQ(PixelAt(4, 4), (Rgb{0, 0, 0}));  // drawn over the window, not into the back buffer
+  KitPresentFrame();
+  EXPECT_EQ(KitTestShownDebugText(), "");
+}
+
+TEST(KitWindow, PresentKeepsTheBackBufferForReadingBack) {
+  HeadlessKit kit;
+  KitFillBox(0, 0, 10, 10, KitPackColour(1, 2, 3), 1);
+  KitPresentFrame();
+  EXPECT_EQ(PixelAt(9, 9), (Rgb{1, 2, 3}));
+  KitFillBox(10, 10, 20, 20, KitPackColour(4, 5, 6), 1);  // drawing goes on into the target
+  EXPECT_EQ(PixelAt(10, 10), (Rgb{4, 5, 6}));
+}
+
+}  // namespace
