@@ -316,6 +316,9 @@ int KitStartUp() {
     SetEnvironmentDefault("SDL_FRAMEBUFFER_ACCELERATION", "0");
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // linear scaling bleeds the key colour
+  // The pump already stops the game while the window is in the background, and a window that
+  // is never told it has focus (no window manager, headless) must still read its pad.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     ReportStartUpFailure("SDL did not start");
     return -1;
