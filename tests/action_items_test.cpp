@@ -3,7 +3,10 @@
 
 #include "game/action_items.h"
 #include "game/action_update.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
 #include "tests/action_test_world.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -328,6 +331,57 @@ TEST_F(ActionItems, HitsUseThePlayerBeforeThisFramesLanding) {
   EXPECT_EQ(ActionPlayer.Y, 263.0);
   EXPECT_EQ(SushiCount, 0);
   EXPECT_TRUE(Sushi[0].Active);
+}
+
+}  // namespace
+
+namespace {
+
+class ActionItemDraws : public ActionItems {
+ protected:
+  HeadlessKit kit_;
+};
+
+TEST_F(ActionItemDraws, SpawnsDrawInGroupOrder) {
+  constexpr std::uint32_t kSeed = 2024;
+  KitTestSetRandomSeed(kSeed);
+  ActionPlayer.X = 5000;
+  ActionTime = 0;
+  UpdateActionObjects();
+
+  Expected_Draws draws(kSeed);
+  const double sushiX = draws.Next(1320);
+  const double sushiY = draws.Next(470);
+  EXPECT_EQ(Sushi[0].X, sushiX);
+  EXPECT_EQ(Sushi[0].Y, sushiY);
+  const double itemX = draws.Next(1320);
+  const double itemSpeed = 3 + draws.Next(5);
+  EXPECT_EQ(TimeItems[0].X, itemX);
+  EXPECT_EQ(TimeItems[0].VY, itemSpeed);
+  const double shurikenY = draws.Next(470);
+  const double shurikenSpeed = 3 + draws.Next(3);
+  EXPECT_EQ(Shuriken[0].Y, shurikenY);
+  EXPECT_EQ(Shuriken[0].VX, shurikenSpeed);
+  const double kunaiY = draws.Next(470);
+  const double kunaiSpeed = -3 - draws.Next(3);
+  EXPECT_EQ(Kunai[0].Y, kunaiY);
+  EXPECT_EQ(Kunai[0].VX, kunaiSpeed);
+  EXPECT_EQ(Bombs[0].X, static_cast<double>(draws.Next(640)));
+  EXPECT_EQ(KitRandom(1000000), draws.Next(1000000));  // nothing more was drawn
+}
+
+TEST_F(ActionItemDraws, AFullGroupDrawsNothing) {
+  constexpr std::uint32_t kSeed = 99;
+  ActionPlayer.X = 5000;
+  for (Action_Object& o : Sushi) o = ActiveObject(-500, 100, 8);
+  for (Action_Object& o : TimeItems) o = ActiveObject(-500, 100);
+  for (Action_Object& o : Shuriken) o = ActiveObject(500, 100);
+  for (Action_Object& o : Kunai) o = ActiveObject(500, 100);
+  ActionTime = 0;
+  KitTestSetRandomSeed(kSeed);
+  UpdateActionObjects();
+  Expected_Draws draws(kSeed);
+  EXPECT_EQ(Bombs[0].X, static_cast<double>(draws.Next(640)));  // the only draw
 }
 
 }  // namespace

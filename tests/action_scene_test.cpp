@@ -1,11 +1,19 @@
 // The action scene: the gate, the end pause, the charge and the return to the stage.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "game/action_scene.h"
 #include "game/characters.h"
 #include "game/frame_loop.h"
 #include "game/stage.h"
+#include "game/action_items.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
 #include "tests/action_test_world.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -90,6 +98,102 @@ TEST_F(ActionScene, PauseOf120FramesThenOneCharge) {
   }
   EXPECT_EQ(ActionEndCount, 120);
   EXPECT_EQ(Player.turns, 69);
+}
+
+}  // namespace
+
+namespace {
+
+// A short silent WAV file: 8-bit mono at 8000 Hz.
+std::string SilentWav() {
+  const int samples = 800;
+  std::string wav;
+  auto put32 = [&wav](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto put16 = [&wav](std::uint16_t v) {
+    wav.push_back(static_cast<char>(v & 0xff));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  wav += "RIFF";
+  put32(36 + samples);
+  wav += "WAVEfmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(8000);
+  put32(8000);
+  put16(1);
+  put16(8);
+  wav += "data";
+  put32(samples);
+  wav.append(samples, static_cast<char>(0x80));
+  return wav;
+}
+
+struct Music_Case {
+  int phase;
+  int expectedTrack;  // -1: nothing plays
+};
+
+TEST(ActionEncounter, FromSceneFourBackToTheStageWithOneChargeAndTheStageMusic) {
+  const Music_Case cases[] = {{0, kMusicStage}, {1, kMusicEscape}, {2, -1}};
+  HeadlessKit kit;
+  TempDataDir dir;
+  dir.WriteFile("sound/silence.wav", SilentWav());
+  for (int slot = 0; slot < kMusicSlots; ++slot) {
+    MusicTracks[slot] = KitLoadSound("sound/silence.wav", 3, -1);
+    ASSERT_GT(MusicTracks[slot], 0);
+  }
+  for (const Music_Case& c : cases) {
+    Stage.Phase = c.phase;
+    Stage.Spotted = 1;
+    Player.turns = 10;
+    // The pass of scene 4, as the sighting's countdown runs out.
+    SceneState = kSceneActionStart;
+    SwitchCountdown = 1;
+    InputLock = 100;
+    KitTestClearSoundLog();
+
+    int endedPass = -1, chargedPass = -1, stagePass = -1;
+    for (int pass = 0; pass < 10000 && stagePass < 0; ++pass) {
+      const int turnsBefore = Player.turns;
+      ASSERT_TRUE(RunFramePass());
+      if (ActionEnded == 1 && endedPass < 0) endedPass = pass;
+      if (Player.turns != turnsBefore) {
+        EXPECT_LT(chargedPass, 0) << "charged twice";
+        chargedPass = pass;
+      }
+      if (SceneState == kSceneStage) stagePass = pass;
+    }
+    ASSERT_GE(endedPass, 1);
+    EXPECT_EQ(Stage.Spotted, 0);
+    EXPECT_EQ(chargedPass, endedPass + 119);
+    EXPECT_EQ(stagePass, chargedPass + 18);
+    EXPECT_EQ(Player.turns, 10 + EncounterCharge());
+    EXPECT_TRUE(ActionTimeLeft() <= 0 || SushiCount == 5);
+
+    // The mini-game's music stops, then the stage's of this phase starts, looped.
+    std::vector<KitTestSoundEvent> music;
+    for (const KitTestSoundEvent& event : KitTestSoundLog()) {
+      if (event.kind == KitTestSoundEvent::kStop ||
+          (event.kind == KitTestSoundEvent::kPlay && event.arg == kKitPlayLoop)) {
+        music.push_back(event);
+      }
+    }
+    ASSERT_GE(music.size(), 2u) << c.phase;
+    EXPECT_EQ(music[0].kind, KitTestSoundEvent::kPlay);
+    EXPECT_EQ(music[0].handle, MusicTracks[kMusicAction]);
+    EXPECT_EQ(music[1].kind, KitTestSoundEvent::kStop);
+    EXPECT_EQ(music[1].handle, MusicTracks[kMusicAction]);
+    if (c.expectedTrack < 0) {
+      EXPECT_EQ(music.size(), 2u);
+    } else {
+      ASSERT_EQ(music.size(), 3u);
+      EXPECT_EQ(music[2].handle, MusicTracks[c.expectedTrack]);
+      EXPECT_EQ(music[2].fromStart, 1);
+    }
+  }
 }
 
 }  // namespace

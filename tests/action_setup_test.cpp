@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "game/action_setup.h"
+#include "game/frame_loop.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
 #include "tests/action_test_world.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -100,6 +104,82 @@ TEST(ActionSetUp, EveryEncounterStartsFresh) {
   const bool fixed = !ActiveBlocks(FixedBlocks).empty();
   const bool moving = !ActiveBlocks(MovingBlocks).empty();
   EXPECT_NE(fixed, moving);
+}
+
+}  // namespace
+
+namespace {
+
+// The layouts with their random draws: the layout (bound 3), and for layout 3 the
+// wide platform's speed (bound 3, plus 1).
+struct Layout_Case {
+  int layout;
+  int speedDraw;  // layout 3 only
+  std::vector<Placed_Block> fixed;
+  std::vector<Placed_Block> moving;
+};
+
+std::vector<Placed_Block> GridLayout() {
+  std::vector<Placed_Block> grid;
+  for (int column = 0; column < 5; ++column) {
+    for (int row = 0; row < 4; ++row) grid.push_back({column * 330.0, row * 100.0 + 50, 100});
+  }
+  return grid;
+}
+
+TEST(ActionSetUp, EachLayoutWithItsRandomDraws) {
+  HeadlessKit kit;
+  const std::vector<Placed_Block> layoutOne = {
+      {320, 300, 100}, {660, 200, 200}, {1000, 300, 100}, {160, 150, 100}, {1160, 150, 100}};
+  const std::vector<Placed_Block> sliding = {{320, 300, 100}, {660, 200, 100}, {1000, 300, 100}};
+  const std::vector<Placed_Block> wide = {{660, 280, 660}};
+  const Layout_Case cases[] = {
+      {0, -1, GridLayout(), {}}, {1, -1, layoutOne, {}}, {2, -1, {}, sliding},
+      {3, 0, {}, wide},          {3, 1, {}, wide},       {3, 2, {}, wide},
+      {3, 3, {}, wide},
+  };
+  for (const Layout_Case& c : cases) {
+    const std::uint32_t seed = (c.layout == 3) ? SeedGiving({{3, 3}, {3, c.speedDraw}})
+                                               : SeedGiving({{3, c.layout}});
+    LeaveAPlayedGame();
+    for (Action_Block& b : MovingBlocks) b.VX = b.VY = 9;  // motion of an earlier game
+    KitTestSetRandomSeed(seed);
+    InitAction();
+
+    Expected_Draws draws(seed);
+    draws.Next(3);
+    if (c.layout == 3) draws.Next(3);
+    EXPECT_EQ(KitRandom(1000000), draws.Next(1000000)) << "draws used by layout " << c.layout;
+
+    EXPECT_EQ(ActiveBlocks(FixedBlocks), c.fixed) << c.layout;
+    EXPECT_EQ(ActiveBlocks(MovingBlocks), c.moving) << c.layout;
+    if (c.layout == 2) {
+      EXPECT_EQ(MovingBlocks[0].VX, 3.0);
+      EXPECT_EQ(MovingBlocks[1].VY, 3.0);
+      EXPECT_EQ(MovingBlocks[2].VX, -3.0);
+      EXPECT_EQ(MovingBlocks[0].VY, 9.0);  // the speed it does not name stays
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(MovingBlocks[i].Active);
+    }
+    if (c.layout == 3) {
+      EXPECT_TRUE(MovingBlocks[3].Active);
+      EXPECT_EQ(MovingBlocks[3].VY, c.speedDraw + 1.0);
+      EXPECT_EQ(MovingBlocks[3].VX, 9.0);
+    }
+  }
+}
+
+TEST(ActionSetUp, SetUpStartsTheMiniGamesMusicLooped) {
+  HeadlessKit kit;
+  MusicTracks[kMusicAction] = 0;
+  KitTestClearSoundLog();
+  InitAction();
+  bool played = false;
+  for (const KitTestSoundEvent& event : KitTestSoundLog()) {
+    if (event.kind == KitTestSoundEvent::kPlay && event.handle == MusicTracks[kMusicAction]) {
+      played = event.arg == kKitPlayLoop && event.fromStart == 1;
+    }
+  }
+  EXPECT_TRUE(played);
 }
 
 }  // namespace

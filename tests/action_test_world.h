@@ -1,7 +1,10 @@
 // Helpers shared by the action mini-game's tests: an empty world, objects, platforms, buttons.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <random>
+#include <utility>
 
 #include "game/action_setup.h"
 #include "game/input.h"
@@ -42,3 +45,27 @@ inline Action_Block ActiveBlock(double x, double y, double halfW, double halfH =
 
 // An ActionTime that is a multiple of no spawn period, for stepping groups without spawns.
 constexpr int kNoSpawnTime = 7;
+
+// The draws KitRandom gives after KitTestSetRandomSeed(seed): MT19937 outputs scaled
+// by (n + 1) / 2^32.
+class Expected_Draws {
+ public:
+  explicit Expected_Draws(std::uint32_t seed) : generator_(seed) {}
+  int Next(int n) {
+    return static_cast<int>((static_cast<std::uint64_t>(generator_()) *
+                             static_cast<std::uint64_t>(n + 1)) >> 32);
+  }
+
+ private:
+  std::mt19937 generator_;
+};
+
+// The first seed from 1 on whose first draws with the given bounds are the given values.
+inline std::uint32_t SeedGiving(std::initializer_list<std::pair<int, int>> boundAndValue) {
+  for (std::uint32_t seed = 1;; ++seed) {
+    Expected_Draws draws(seed);
+    bool all = true;
+    for (const auto& [bound, value] : boundAndValue) all = all && draws.Next(bound) == value;
+    if (all) return seed;
+  }
+}

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "game/action_update.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
 #include "tests/action_test_world.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -306,6 +309,25 @@ TEST_F(ActionUpdate, InactiveMovingPlatformsMoveTooButSlotsAboveThreeNever) {
   MoveMovingBlocks();
   EXPECT_EQ(MovingBlocks[0].X, 323.0);
   EXPECT_EQ(MovingBlocks[4].X, 320.0);
+}
+
+TEST_F(ActionUpdate, TheWidePlatformTurnsAtARandomSpeed) {
+  HeadlessKit kit;
+  constexpr std::uint32_t kSeed = 7;
+  KitTestSetRandomSeed(kSeed);
+  Expected_Draws draws(kSeed);
+  MovingBlocks[3] = ActiveBlock(660, 398, 660);
+  MovingBlocks[3].VY = 3;
+  MoveMovingBlocks();
+  EXPECT_EQ(MovingBlocks[3].Y, 401.0);
+  EXPECT_EQ(MovingBlocks[3].VY, -1.0 - draws.Next(3));
+  MovingBlocks[3].Y = 101;
+  MovingBlocks[3].VY = -2;
+  MoveMovingBlocks();
+  EXPECT_EQ(MovingBlocks[3].Y, 99.0);
+  EXPECT_EQ(MovingBlocks[3].VY, 1.0 + draws.Next(3));
+  MoveMovingBlocks();  // within its bounds: no draw
+  EXPECT_EQ(KitRandom(1000000), draws.Next(1000000));
 }
 
 }  // namespace
