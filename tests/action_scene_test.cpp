@@ -184,6 +184,7 @@ TEST(ActionEncounter, FromSceneFourBackToTheStageWithOneChargeAndTheStageMusic) 
     ASSERT_GE(music.size(), 2u) << c.phase;
     EXPECT_EQ(music[0].kind, KitTestSoundEvent::kPlay);
     EXPECT_EQ(music[0].handle, MusicTracks[kMusicAction]);
+    EXPECT_EQ(music[0].fromStart, 1);
     EXPECT_EQ(music[1].kind, KitTestSoundEvent::kStop);
     EXPECT_EQ(music[1].handle, MusicTracks[kMusicAction]);
     if (c.expectedTrack < 0) {

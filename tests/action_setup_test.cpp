@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/action_setup.h"
-#include "game/frame_loop.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/action_test_world.h"
@@ -166,20 +165,6 @@ TEST(ActionSetUp, EachLayoutWithItsRandomDraws) {
       EXPECT_EQ(MovingBlocks[3].VX, 9.0);
     }
   }
-}
-
-TEST(ActionSetUp, SetUpStartsTheMiniGamesMusicLooped) {
-  HeadlessKit kit;
-  MusicTracks[kMusicAction] = 0;
-  KitTestClearSoundLog();
-  InitAction();
-  bool played = false;
-  for (const KitTestSoundEvent& event : KitTestSoundLog()) {
-    if (event.kind == KitTestSoundEvent::kPlay && event.handle == MusicTracks[kMusicAction]) {
-      played = event.arg == kKitPlayLoop && event.fromStart == 1;
-    }
-  }
-  EXPECT_TRUE(played);
 }
 
 }  // namespace
