@@ -14,8 +14,10 @@ Kit_Draw_State KitDrawState;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Images larger than this after scaling are refused rather than handed to the renderer.
+// Images wider or taller than this, as files or after scaling, are refused: renderers take no
+// larger texture, and a hostile file must not make the kit decode gigabytes.
 constexpr int kLargestScaledSide = 16384;
+constexpr int kLargestImageSide = 16384;
 
 // A loaded image. `keyed` honours the colour key and the file's alpha; `opaque` is the
 // same picture with every pixel fully opaque, for drawing "with transparency off" in a
@@ -44,10 +46,26 @@ const Kit_Image* FindImage(int handle) {
   return &Images[static_cast<size_t>(handle) - 1];
 }
 
+// False for a PNG file whose header gives a side beyond kLargestImageSide; other files pass
+// (SDL_image itself refuses what it cannot read).
+bool ImageSizeAcceptable(const char* path) {
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (file == nullptr) return false;
+  Uint8 header[24] = {};
+  const size_t read = SDL_RWread(file, header, 1, sizeof header);
+  SDL_RWclose(file);
+  static const Uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (read < sizeof header || SDL_memcmp(header, kPngSignature, sizeof kPngSignature) != 0) return true;
+  const auto bigEndian = [&](int at) {
+    return (Uint32{header[at]} << 24) | (Uint32{header[at + 1]} << 16) | (Uint32{header[at + 2]} << 8) | header[at + 3];
+  };
+  return bigEndian(16) <= kLargestImageSide && bigEndian(20) <= kLargestImageSide;  // IHDR width, height
+}
+
 // Decodes a file into 32-bit ARGB; pixels of the colour key get alpha 0 but keep their
 // colour, so that drawing with transparency off still shows them.
 SDL_Surface* LoadKeyedSurface(const char* path) {
-  if (path == nullptr) return nullptr;
+  if (path == nullptr || !ImageSizeAcceptable(path)) return nullptr;
   SDL_Surface* decoded = IMG_Load(path);
   if (decoded == nullptr) return nullptr;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);

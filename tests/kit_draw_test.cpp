@@ -271,6 +271,8 @@ TEST_F(KitDraw, RefusedImagesDrawNothing) {
   EXPECT_EQ(KitLoadImage("graph/broken.png", 0), -1);
   EXPECT_EQ(KitLoadImage("graph/missing.png", 0), -1);
   EXPECT_EQ(KitLoadImage(nullptr, 0), -1);
+  ASSERT_TRUE(KitTestWritePng("graph/wide.png", 20000, 1, std::vector<std::uint32_t>(20000, kOpaqueRed)));
+  EXPECT_EQ(KitLoadImage("graph/wide.png", 0), -1);  // wider than any texture may be
   for (int handle : {0, -1, 12345}) {
     SCOPED_TRACE(handle);
     EXPECT_EQ(KitDrawImage(0, 0, handle, 1), -1);
