@@ -1,11 +1,18 @@
 // The stage record: initial map, reset, camera, square reads, map drawing and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/characters.h"
 #include "game/input.h"
 #include "game/stage.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -130,6 +137,201 @@ TEST(SquareCode, ReadsTheMapInsideAndVoidOutside) {
   for (const auto& square : outside) {
     EXPECT_EQ(SquareCode(square[0], square[1]), kSquareVoid) << square[0] << "," << square[1];
   }
+}
+
+// Small PNG files for fixtures: 8-bit RGB, stored without compression.
+std::string BigEndian32(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
+         BigEndian32(Crc32(type + data));
+}
+
+// A zlib stream of stored (uncompressed) blocks.
+std::string StoredZlib(const std::string& raw) {
+  std::string stream = "\x78\x01";
+  std::uint32_t a = 1, b = 0;
+  for (const char byte : raw) {
+    a = (a + static_cast<unsigned char>(byte)) % 65521;
+    b = (b + a) % 65521;
+  }
+  std::string::size_type at = 0;
+  do {
+    const std::string::size_type length = std::min<std::string::size_type>(65535, raw.size() - at);
+    const bool last = at + length == raw.size();
+    stream += static_cast<char>(last ? 1 : 0);
+    stream += {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8),
+               static_cast<char>(~length & 0xFF), static_cast<char>((~length >> 8) & 0xFF)};
+    stream += raw.substr(at, length);
+    at += length;
+  } while (at < raw.size());
+  return stream + BigEndian32((b << 16) | a);
+}
+
+// Left half `left`, right half `right`.
+std::string TwoColourPng(int width, int height, Rgb left, Rgb right) {
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';  // no filter
+    for (int x = 0; x < width; ++x) {
+      const Rgb& colour = x < width / 2 ? left : right;
+      raw +=
+          {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
+    }
+  }
+  const std::string header =
+      BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
+  return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", StoredZlib(raw)) +
+         PngChunk("IEND", "");
+}
+
+const Rgb kKeyGreen = {0, 255, 0};  // the game's colour key
+const Rgb kFloorBox = {155, 0, 0};
+const Rgb kMagentaBox = {255, 0, 255};
+const Rgb kClear = {1, 2, 3};
+
+// Each tile image: transparent on its left half, its own colour on the right.
+struct Tile_File {
+  const char* path;
+  Rgb colour;
+};
+const Tile_File kTileFiles[kTileImageSlots] = {
+    {"graph/wall.png", {10, 10, 10}},      {"graph/floor.png", {20, 20, 20}},
+    {"graph/ttm.png", {30, 30, 30}},       {"graph/ttmr.png", {40, 40, 40}},
+    {"graph/ttml.png", {50, 50, 50}},      {"graph/出口.png", {60, 60, 60}},
+    {"graph/wallpaper.png", kKeyGreen},    {"graph/stair.png", {80, 80, 80}},
+    {"graph/staird.png", {90, 90, 90}},
+};
+constexpr int kBackgroundSlot = 6;
+
+class MapView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kit.started());
+    KitSetColourKey(kKeyGreen.r, kKeyGreen.g, kKeyGreen.b);
+    KitSetClearColour(kClear.r, kClear.g, kClear.b);
+  }
+
+  void WriteTiles(int skippedSlot = -1) {
+    for (int slot = 0; slot < kTileImageSlots; ++slot) {
+      if (slot == skippedSlot) continue;
+      const Tile_File& file = kTileFiles[slot];
+      // The background covers the squares drawn; it is all key green, which shows
+      // only because the background is drawn with transparency off.
+      const std::string png = slot == kBackgroundSlot ? TwoColourPng(320, 48, kKeyGreen, kKeyGreen)
+                                                      : TwoColourPng(8, 8, kKeyGreen, file.colour);
+      dir.WriteFile(file.path, png);
+    }
+  }
+
+  // Squares of 16 pixels from the top-left corner; the codes along row 0, void elsewhere.
+  void DrawRow(const std::vector<int>& codes, int floor) {
+    for (auto& column : Stage.Map) {
+      for (int& square : column) square = kSquareVoid;
+    }
+    for (int x = 0; x < static_cast<int>(codes.size()); ++x) Stage.Map[x][0] = codes[x];
+    Stage.Floor = floor;
+    Stage.TileSize = 16;
+    Stage.OffX = 0;
+    Stage.OffY = 0;
+    KitClearTarget(nullptr);
+    Stage.DrawMap();
+  }
+
+  // A square's first pixel (where its image is transparent) and last pixel (its image).
+  static Rgb BoxPixel(int x) { return PixelAt(x * 16, 0); }
+  static Rgb ImagePixel(int x) { return PixelAt(x * 16 + 15, 15); }
+
+  HeadlessKit kit;
+  TempDataDir dir;
+};
+
+TEST_F(MapView, EachCodeDrawsItsBoxAndImageOverTheBackground) {
+  WriteTiles();
+  LoadTileImages();
+  EXPECT_EQ(KitTestMessageBoxLog(), std::vector<std::string>{});
+  const Rgb background = kTileFiles[kBackgroundSlot].colour;
+  const struct {
+    int code;
+    Rgb box;
+    Rgb image;
+  } cases[] = {
+      {kSquareVoid, background, background},
+      {kSquareFloor, kFloorBox, kTileFiles[1].colour},
+      {kSquareWall, kMagentaBox, kTileFiles[0].colour},
+      {kSquareHidden, background, background},
+      {kSquareArrowDown, kFloorBox, kTileFiles[1].colour},
+      {kSquareArrowLeft, kFloorBox, kTileFiles[1].colour},
+      {kSquareArrowRight, kFloorBox, kTileFiles[1].colour},
+      {kSquareArrowUp, kFloorBox, kTileFiles[1].colour},
+      {kSquareWander, kFloorBox, kTileFiles[1].colour},
+      {kSquareStairs, kMagentaBox, kTileFiles[7].colour},
+      {kSquareTatami, kMagentaBox, kTileFiles[2].colour},
+      {kSquareExit, kMagentaBox, kTileFiles[5].colour},
+      {kSquareDecorRight, kMagentaBox, kTileFiles[3].colour},
+      {kSquareDecorLeft, kMagentaBox, kTileFiles[4].colour},
+      {14, background, background},
+      {-1, background, background},
+  };
+  std::vector<int> codes;
+  for (const auto& c : cases) codes.push_back(c.code);
+  DrawRow(codes, 1);
+  for (int x = 0; x < static_cast<int>(codes.size()); ++x) {
+    EXPECT_EQ(BoxPixel(x), cases[x].box)
+        << "code " << cases[x].code << " " << ToString(BoxPixel(x));
+    EXPECT_EQ(ImagePixel(x), cases[x].image)
+        << "code " << cases[x].code << " " << ToString(ImagePixel(x));
+  }
+  EXPECT_EQ(PixelAt(0, 16), background);  // the row below is void
+}
+
+TEST_F(MapView, StairsImageFollowsTheFloor) {
+  WriteTiles();
+  LoadTileImages();
+  const struct {
+    int floor;
+    Rgb image;
+  } cases[] = {{1, kTileFiles[7].colour}, {2, kTileFiles[8].colour}, {3, kMagentaBox}};
+  for (const auto& c : cases) {
+    DrawRow({kSquareStairs}, c.floor);
+    EXPECT_EQ(BoxPixel(0), kMagentaBox) << c.floor;
+    EXPECT_EQ(ImagePixel(0), c.image) << c.floor << " " << ToString(ImagePixel(0));
+  }
+}
+
+TEST_F(MapView, MissingImageStopsLoadingWithOneMessage) {
+  WriteTiles(2);  // no graph/ttm.png
+  Stage.TileImages[8] = 77;
+  ResetStage();
+  LoadTileImages();
+  EXPECT_EQ(KitTestMessageBoxLog(), std::vector<std::string>{"地形画像読み込み失敗"});
+  EXPECT_GT(Stage.TileImages[0], 0);
+  EXPECT_GT(Stage.TileImages[1], 0);
+  EXPECT_EQ(Stage.TileImages[2], -1);
+  for (int slot = 3; slot <= 7; ++slot) EXPECT_EQ(Stage.TileImages[slot], 0) << slot;
+  EXPECT_EQ(Stage.TileImages[8], 77);
+
+  // Boxes without images, and no background.
+  DrawRow({kSquareTatami, kSquareStairs, kSquareDecorLeft, kSquareVoid, kSquareFloor}, 1);
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(BoxPixel(x), kMagentaBox) << x;
+    EXPECT_EQ(ImagePixel(x), kMagentaBox) << x;
+  }
+  EXPECT_EQ(BoxPixel(3), kClear);
+  EXPECT_EQ(BoxPixel(4), kFloorBox);
+  EXPECT_EQ(ImagePixel(4), kTileFiles[1].colour);
 }
 
 }  // namespace
