@@ -168,3 +168,19 @@ TEST(ActionSetUp, EachLayoutWithItsRandomDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ActionSetUp, LoadsEveryShippedPictureAndSound) {
+  HeadlessKit kit;
+  ShippedDataDir data;
+  InitAction();
+  const int handles[] = {ActionPlayerImages[0], ActionPlayerImages[1], ActionWallpaperImage,
+                         SushiImage,           TimeItemImage,         ShurikenImage,
+                         KunaiImage,           BombImage,             ExplosionSound,
+                         ItemSound};
+  for (int i = 0; i < 10; ++i) EXPECT_GT(handles[i], 0) << i;
+  EXPECT_NE(ActionPlayerImages[0], ActionPlayerImages[1]);
+}
+
+}  // namespace
