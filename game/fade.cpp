@@ -27,6 +27,8 @@ int RampResult(int counter) { return counter <= kRampSteps ? kRampRunning : kRam
 void FillScreen(KitColour colour) { KitFillBox(0, 0, kScreenWidth, kScreenHeight, colour, 1); }
 void DrawPicture(int image) { KitDrawImage(0, 0, image, 0); }
 
+// Both steps leave opaque mode on: the hold box and the shown picture draw in whatever
+// mode is in force and must cover the screen.
 int DrawBoxAt(int alpha, KitColour colour) {
   KitSetBlend(kKitBlendAlpha, alpha);
   FillScreen(colour);
@@ -115,10 +117,9 @@ void UpdateHowToPlay(bool dismiss) {
       ShowHowToPlay(dismiss);
       break;
     case kHowToPlayFadingOut:
-      // Only now may the stage let the ninja move.
       if (StepRamp(DrawHowToPlayOut(HowToPlayImage), HowToPlayCounter, HowToPlayState,
                    kHowToPlayIdle)) {
-        HowToPlayRequest = 0;
+        HowToPlayRequest = 0;  // only now may the stage let the ninja move
       }
       break;
     default:
