@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -74,6 +75,13 @@ void KitTakeKeyboardSnapshot();
 // scripted close is due. Called by every pump.
 bool KitApplyScriptedInput(int presentedFrames);
 void KitStopTestHooks();  // at shut-down: forgets the script, detaches a virtual pad
+
+// The frame's pacing and debug text, in kit_frame.cpp.
+void KitRestartPacing();  // after the game stood still: the next frame starts afresh
+void KitResetFrame();     // at shut-down
+
+// printf-style formatting into a string; false when the format fails.
+bool KitFormatText(std::string* text, const char* format, va_list arguments);
 
 // Window state for the test hooks.
 const std::string& KitPendingDebugText();

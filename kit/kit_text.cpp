@@ -91,7 +91,16 @@ const Cached_Text* RenderedText(int handle, const std::string& text) {
   return &TextCache.emplace(key, rendered).first->second;
 }
 
-bool FormatText(std::string* text, const char* format, va_list arguments) {
+void CopyText(SDL_Texture* texture, const SDL_Rect& place, Uint8 red, Uint8 green, Uint8 blue) {
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureColorMod(texture, red, green, blue);
+  SDL_RenderCopy(KitCore.renderer, texture, nullptr, &place);
+}
+
+}  // namespace
+
+bool KitFormatText(std::string* text, const char* format, va_list arguments) {
   va_list measuring;
   va_copy(measuring, arguments);
   const int length = std::vsnprintf(nullptr, 0, format, measuring);
@@ -102,15 +111,6 @@ bool FormatText(std::string* text, const char* format, va_list arguments) {
   text->resize(static_cast<size_t>(length));
   return true;
 }
-
-void CopyText(SDL_Texture* texture, const SDL_Rect& place, Uint8 red, Uint8 green, Uint8 blue) {
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_SetTextureColorMod(texture, red, green, blue);
-  SDL_RenderCopy(KitCore.renderer, texture, nullptr, &place);
-}
-
-}  // namespace
 
 void KitStartText() {
   if (TTF_WasInit() == 0) TTF_Init();
@@ -167,7 +167,7 @@ int KitDrawTextFormatted(int x, int y, KitColour colour, int font, const char* f
   std::string text;
   va_list arguments;
   va_start(arguments, format);
-  const bool formatted = FormatText(&text, format, arguments);
+  const bool formatted = KitFormatText(&text, format, arguments);
   va_end(arguments);
   if (!formatted) return -1;
   if (text.empty()) return 0;  // nothing to draw (SDL_ttf renders no empty line)

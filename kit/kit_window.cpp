@@ -1,7 +1,5 @@
-// Window and frame: start-up and shut-down, the message pump, presenting the
-// 640 x 480 back buffer letterboxed into the window, and pacing at 60 frames a second.
+// The window: settings, start-up and shut-down of the whole kit, and the message pump.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,11 +12,6 @@ Kit_Core KitCore;
 namespace {
 
 constexpr int kGameIconId = 103;
-constexpr int kFramesPerSecond = 60;
-// Sleep until this long before a frame's deadline, then spin: SDL_Delay oversleeps.
-constexpr double kSpinMilliseconds = 1.5;
-// Further behind than this, pacing starts afresh instead of rushing to catch up.
-constexpr int kFramesBehindBeforeResync = 3;
 
 // Settings that may be made before start-up and are applied by it.
 struct Window_Settings {
@@ -36,20 +29,8 @@ struct Window_State {
   bool closed = false;
   bool minimised = false;
   bool unfocused = false;
-  SDL_Colour clearColour = {0, 0, 0, 255};
 };
 Window_State State;
-
-// Frame pacing from the performance counter: deadline k is epoch + k / 60 s.
-struct Pacing_State {
-  bool running = false;
-  Uint64 epoch = 0;
-  Uint64 framesSinceEpoch = 0;
-};
-Pacing_State Pacing;
-
-std::string PendingDebugText;
-std::string ShownDebugText;
 
 // The kit's own window icon: a 32 x 32 four-pointed throwing star drawn by formula,
 // steel grey with a dark rim and a hole in the middle, transparent around it.
@@ -95,52 +76,6 @@ void ApplyFullscreen() {
   if (KitCore.window == nullptr) return;
   SDL_SetWindowFullscreen(KitCore.window, Settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(Settings.windowed ? SDL_ENABLE : SDL_DISABLE);
-}
-
-// The largest 4:3 rectangle that fits the renderer's output, centred (letterboxed).
-SDL_Rect PictureRect() {
-  int width = kKitScreenWidth;
-  int height = kKitScreenHeight;
-  SDL_GetRendererOutputSize(KitCore.renderer, &width, &height);
-  const double scale = std::fmin(static_cast<double>(width) / kKitScreenWidth,
-                                 static_cast<double>(height) / kKitScreenHeight);
-  SDL_Rect picture;
-  picture.w = ScaledSize(kKitScreenWidth, scale);
-  picture.h = ScaledSize(kKitScreenHeight, scale);
-  picture.x = (width - picture.w) / 2;
-  picture.y = (height - picture.h) / 2;
-  return picture;
-}
-
-void WaitUntil(Uint64 deadline) {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 spin = static_cast<Uint64>(frequency * kSpinMilliseconds / 1000.0);
-  Uint64 now = SDL_GetPerformanceCounter();
-  if (deadline > now + spin) {
-    const Uint64 sleepTicks = deadline - now - spin;
-    SDL_Delay(static_cast<Uint32>(sleepTicks * 1000 / frequency));
-  }
-  while (SDL_GetPerformanceCounter() < deadline) {
-  }
-}
-
-// Waits for the next 1/60 s deadline. Vsync is never relied on: some renderers report it
-// and do not block, and displays may run at 120 or 144 Hz.
-void PaceFrame() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 now = SDL_GetPerformanceCounter();
-  if (!Pacing.running) {
-    Pacing = {true, now, 0};
-    return;
-  }
-  ++Pacing.framesSinceEpoch;
-  const Uint64 deadline = Pacing.epoch + Pacing.framesSinceEpoch * frequency / kFramesPerSecond;
-  const Uint64 tolerance = kFramesBehindBeforeResync * frequency / kFramesPerSecond;
-  if (now > deadline + tolerance) {
-    Pacing = {true, now, 0};  // far behind (a stall, a drag of the window): start afresh
-    return;
-  }
-  WaitUntil(deadline);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -191,7 +126,7 @@ void WaitWhileInactive() {
     if (SDL_WaitEvent(&event)) HandleEvent(event);
     waited = true;
   }
-  if (waited) Pacing.running = false;
+  if (waited) KitRestartPacing();
 }
 
 void ReportStartUpFailure(const char* what) {
@@ -263,9 +198,7 @@ void ReleaseEverything() {
   SDL_Quit();
   KitCore.started = false;
   State = Window_State{};
-  Pacing = Pacing_State{};
-  PendingDebugText.clear();
-  ShownDebugText.clear();
+  KitResetFrame();
 }
 
 }  // namespace
@@ -352,75 +285,7 @@ int KitPumpMessages() {
   return State.closed ? -1 : 0;
 }
 
-int KitPresentFrame() {
-  if (!KitCore.started) return -1;
-  SDL_Renderer* renderer = KitCore.renderer;
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  const SDL_Rect picture = PictureRect();
-  SDL_RenderCopy(renderer, KitCore.target, nullptr, &picture);
-  ShownDebugText.swap(PendingDebugText);
-  PendingDebugText.clear();
-  if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
-  SDL_RenderPresent(renderer);
-  SDL_SetRenderTarget(renderer, KitCore.target);
-  ++KitTestState.presentedFrames;
-  if (!KitTestState.headless) PaceFrame();
-  return 0;
-}
-
-int KitSetScreenMode(int width, int height, int colourBits, int /*refreshRate*/) {
-  if (colourBits != 8 && colourBits != 16 && colourBits != 32) return -1;
-  // The picture is always 640 x 480; the window's size is the window scale's business.
-  return width == kKitScreenWidth && height == kKitScreenHeight ? 0 : -1;
-}
-
-int KitSelectTarget(int target) { return target == kKitBackBuffer ? 0 : -1; }
-
-int KitSetClearColour(int red, int green, int blue) {
-  auto channel = [](int value) { return static_cast<Uint8>(value < 0 ? 0 : value > 255 ? 255 : value); };
-  State.clearColour = {channel(red), channel(green), channel(blue), 255};
-  return 0;
-}
-
-// nullptr clears the whole target; otherwise `area` points at four ints: left, top,
-// right and bottom, the right and bottom edges excluded.
-int KitClearTarget(const void* area) {
-  if (!KitCore.started) return -1;
-  SDL_Renderer* renderer = KitCore.renderer;
-  const SDL_Colour& colour = State.clearColour;
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, 255);
-  if (area == nullptr) return SDL_RenderClear(renderer) == 0 ? 0 : -1;
-  const int* edges = static_cast<const int*>(area);
-  if (edges[2] <= edges[0] || edges[3] <= edges[1]) return 0;
-  const SDL_Rect rect = {edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]};
-  return SDL_RenderFillRect(renderer, &rect) == 0 ? 0 : -1;
-}
-
-int KitDebugPrint(const char* format, ...) {
-  if (format == nullptr) return -1;
-  va_list arguments;
-  va_start(arguments, format);
-  va_list measuring;
-  va_copy(measuring, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, measuring);
-  va_end(measuring);
-  if (length > 0) {
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    text.resize(static_cast<size_t>(length));
-    PendingDebugText += text;
-  }
-  va_end(arguments);
-  return length < 0 ? -1 : 0;
-}
-
 // For the test hooks.
-const std::string& KitPendingDebugText() { return PendingDebugText; }
-const std::string& KitShownDebugText() { return ShownDebugText; }
 bool KitWindowIsFullscreen() {
   if (KitCore.window == nullptr) return !Settings.windowed;
   return (SDL_GetWindowFlags(KitCore.window) & SDL_WINDOW_FULLSCREEN) != 0;
