@@ -289,4 +289,19 @@ TEST_F(FloorData, MissingFilesGiveVoidSquaresAbsentSlotsAndOneMessageEach) {
   EXPECT_EQ(KitTestMessageBoxLog(), (Messages{kMapFailure, kEnemyFailure}));
 }
 
+TEST(ShippedFloors, LoadWholeWithoutAMessage) {
+  HeadlessKit kit;
+  ShippedDataDir dir;
+  for (const int floor : {1, 2}) {
+    SCOPED_TRACE(floor);
+    ChangeFloor(floor);
+    const int enemyCount = floor == 1 ? 24 : 34;
+    for (int slot = 1; slot <= enemyCount; ++slot) {
+      EXPECT_EQ(Enemies[slot].state, kEnemyActive) << slot;
+      EXPECT_NE(SquareCode(Enemies[slot].x, Enemies[slot].y), kSquareVoid) << slot;
+    }
+  }
+  EXPECT_EQ(KitTestMessageBoxLog(), Messages{});
+}
+
 }  // namespace
