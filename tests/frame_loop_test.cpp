@@ -1,9 +1,16 @@
-// The transition step of the frame loop, counted frame by frame.
+// The frame loop: its transition step counted frame by frame, and the real program run headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "game/characters.h"
 #include "game/frame_loop.h"
+#include "game/input.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -65,6 +72,154 @@ TEST(TransitionStep, NegativeWordsSettleAtZero) {
   EXPECT_EQ(SwitchCountdown, 0);
   EXPECT_EQ(InputLock, 0);
   EXPECT_EQ(SceneState, kSceneStage);
+}
+
+// ---- The real program, headless, with scripted input ----
+
+void PrepareHeadlessRun(int messageBoxAnswer) {
+  KitTestEnableHeadless(true);
+  KitTestSetRandomSeed(7);
+  KitTestSetMessageBoxAnswer(messageBoxAnswer);
+}
+
+TEST(ProgramRun, EscEndsWithZeroAndItsFrameIsNotPresented) {
+  ShippedDataDir data;
+  PrepareHeadlessRun(kKitIdNo);
+  KitTestScriptKey(5, kKitKeyEscape, true);
+  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(KitTestPresentedFrames(), 5);
+}
+
+TEST(ProgramRun, ClosingTheWindowEndsWithZero) {
+  ShippedDataDir data;
+  PrepareHeadlessRun(kKitIdNo);
+  KitTestScriptClose(3);
+  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(KitTestPresentedFrames(), 3);
+}
+
+TEST(ProgramRun, SceneWordZeroEndsLikeEsc) {
+  ShippedDataDir data;
+  PrepareHeadlessRun(kKitIdNo);
+  ASSERT_EQ(StartUpGame(), 0);
+  SceneState = kSceneEnd;
+  EXPECT_FALSE(RunFramePass());
+  KitShutDown();
+}
+
+struct Screen_Choice {
+  int answer;
+  bool fullscreen;
+};
+
+class StartUpQuestion : public ::testing::TestWithParam<Screen_Choice> {};
+
+TEST_P(StartUpQuestion, YesGivesFullScreenAnythingElseAWindow) {
+  ShippedDataDir data;
+  PrepareHeadlessRun(GetParam().answer);
+  ASSERT_EQ(StartUpGame(), 0);
+  EXPECT_EQ(KitTestIsFullscreen(), GetParam().fullscreen);
+  EXPECT_EQ(KitTestWindowCaption(), "ゾルメキア");
+  ASSERT_FALSE(KitTestMessageBoxLog().empty());
+  EXPECT_EQ(KitTestMessageBoxLog().front(), "フルスクリーンにしますか？");
+  KitShutDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartUpQuestion,
+                         ::testing::Values(Screen_Choice{kKitIdYes, true},
+                                           Screen_Choice{kKitIdNo, false},
+                                           Screen_Choice{kKitIdOk, false}));
+
+TEST(ProgramRun, SoundEffectsAt255MusicAt183AndTheOpeningLooped) {
+  ShippedDataDir data;
+  PrepareHeadlessRun(kKitIdNo);
+  ASSERT_EQ(StartUpGame(), 0);
+  std::vector<int> effectVolumes, musicVolumes;
+  for (const KitTestSoundEvent& event : KitTestSoundLog()) {
+    if (event.kind != KitTestSoundEvent::kVolume) continue;
+    const bool isMusic = std::find(std::begin(MusicTracks), std::end(MusicTracks),
+                                   event.handle) != std::end(MusicTracks);
+    if (event.handle > 0) (isMusic ? musicVolumes : effectVolumes).push_back(event.arg);
+  }
+  EXPECT_EQ(effectVolumes, (std::vector<int>{255, 255}));
+  EXPECT_EQ(musicVolumes, (std::vector<int>{183, 183, 183, 183}));
+  const KitTestSoundEvent& last = KitTestSoundLog().back();
+  EXPECT_EQ(last.kind, KitTestSoundEvent::kPlay);
+  EXPECT_EQ(last.handle, MusicTracks[kMusicOpening]);
+  EXPECT_EQ(last.arg, kKitPlayLoop);
+  KitShutDown();
+}
+
+class FramePassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareHeadlessRun(kKitIdNo);
+    ASSERT_EQ(StartUpGame(), 0);
+  }
+  void TearDown() override { KitShutDown(); }
+  ShippedDataDir data_;
+};
+
+TEST_F(FramePassTest, ActionStartDrawsNoSceneAndBecomesAction) {
+  SceneState = kSceneActionStart;
+  ASSERT_TRUE(RunFramePass());
+  EXPECT_EQ(SceneState, kSceneAction);
+  EXPECT_EQ(PixelAt(320, 240), (Rgb{128, 128, 128}));  // the clear colour only
+  EXPECT_EQ(PixelAt(5, 5), (Rgb{128, 128, 128}));
+}
+
+TEST_F(FramePassTest, NewGameResetsAndReturnsToTheTitleWithTheLockStepped) {
+  Player.x = 40;
+  Player.y = 41;
+  Player.turns = 77;
+  Player.dir = kFacingLeft;
+  for (Enemy_On_Stage& enemy : Enemies) enemy.state = kEnemyActive;
+  SceneState = kSceneNewGame;
+  SwitchCountdown = 0;
+  InputLock = 60;
+  ASSERT_TRUE(RunFramePass());
+  EXPECT_EQ(SceneState, kSceneTitle);
+  EXPECT_EQ(InputLock, 59);
+  EXPECT_EQ(PixelAt(320, 240), (Rgb{128, 128, 128}));
+  EXPECT_EQ(Player.x, kPlayerStartX);
+  EXPECT_EQ(Player.y, kPlayerStartY);
+  EXPECT_EQ(Player.turns, 0);
+  EXPECT_EQ(Player.dir, kFacingLeft);  // the facing of the last game is kept
+  EXPECT_EQ(Enemies[0].state, kEnemyAbsent);
+  EXPECT_EQ(Enemies[63].state, kEnemyAbsent);
+}
+
+TEST_F(FramePassTest, ResultInputNeedsAFreshPressOnceUnlocked) {
+  SceneState = kSceneResult;
+  SwitchCountdown = 0;
+  InputLock = 0;
+  KitTestSetKey(kKitKeyZ, true);
+  KeyCount[kKitKeyZ] = 30;  // held since the stage: the next refresh reads 31
+  KitPumpMessages();
+  RunResultInput();
+  EXPECT_EQ(NextScene, 0);
+  EXPECT_EQ(SwitchCountdown, 0);
+
+  KitTestSetKey(kKitKeyZ, false);
+  KitPumpMessages();
+  RunResultInput();
+  KitTestSetKey(kKitKeyZ, true);
+  KitPumpMessages();
+  RunResultInput();
+  EXPECT_EQ(NextScene, kSceneNewGame);
+  EXPECT_EQ(SwitchCountdown, kSwitchFrames);
+  EXPECT_EQ(InputLock, kSwitchLockFrames);
+  EXPECT_EQ(FadeRequest, 1);
+}
+
+TEST_F(FramePassTest, ResultInputIgnoresPressesWhileLocked) {
+  SwitchCountdown = 0;
+  InputLock = 3;
+  KitTestSetKey(kKitKeyZ, true);
+  KitPumpMessages();
+  RunResultInput();
+  EXPECT_EQ(PadCount[PadConfig.Z], 0);  // not even refreshed
+  EXPECT_EQ(SwitchCountdown, 0);
 }
 
 }  // namespace
