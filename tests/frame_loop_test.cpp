@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "game/characters.h"
@@ -110,6 +111,7 @@ TEST(ProgramRun, SceneWordZeroEndsLikeEsc) {
 struct Screen_Choice {
   int answer;
   bool fullscreen;
+  const char* name;
 };
 
 class StartUpQuestion : public ::testing::TestWithParam<Screen_Choice> {};
@@ -126,9 +128,10 @@ TEST_P(StartUpQuestion, YesGivesFullScreenAnythingElseAWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StartUpQuestion,
-                         ::testing::Values(Screen_Choice{kKitIdYes, true},
-                                           Screen_Choice{kKitIdNo, false},
-                                           Screen_Choice{kKitIdOk, false}));
+                         ::testing::Values(Screen_Choice{kKitIdYes, true, "Yes"},
+                                           Screen_Choice{kKitIdNo, false, "No"},
+                                           Screen_Choice{kKitIdOk, false, "Other"}),
+                         [](const ::testing::TestParamInfo<Screen_Choice>& choice) { return std::string(choice.param.name); });
 
 TEST(ProgramRun, SoundEffectsAt255MusicAt183AndTheOpeningLooped) {
   ShippedDataDir data;
