@@ -1,0 +1,562 @@
+// The shipped data: every file the game names loads through the kit, and the castle's two
+// floors keep the rules the game relies on, down to a route a careful ninja can take unseen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/characters.h"
+#include "game/csv.h"
+#include "game/enemies.h"
+#include "game/floor_data.h"
+#include "game/stage.h"
+#include "kit/kit.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadShipped(const std::string& relativePath) {
+  std::ifstream in(fs::path(DataDirPath()) / fs::u8path(relativePath), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Width and height from a PNG's header; {0, 0} for anything else.
+std::array<int, 2> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+    return {0, 0};
+  }
+  auto word = [&](int at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return static_cast<int>(value);
+  };
+  return {word(16), word(20)};
+}
+
+// ----------------------------------------------------------------- pictures --
+
+struct Picture {
+  const char* path;
+  int width, height;  // 0: any size up to the limits below
+  int widest, tallest;
+};
+
+// Full pictures have their sizes; the rest must fit where the game draws them: the start
+// prompt at (230, 370), the result banner at (120, 80) above the result text at y 240,
+// and the small sprites that the mini-game scales by 1.5.
+const Picture kPictures[] = {
+    {"graph/title.png", 640, 480, 0, 0},
+    {"graph/操作説明.png", 640, 480, 0, 0},
+    {"graph/wallpaper.png", 640, 480, 0, 0},
+    {"graph/ぴょんぴょん壁紙.png", 1320, 480, 0, 0},
+    {"graph/enemy.png", 128, 128, 0, 0},
+    {"graph/ninja.png", 128, 32, 0, 0},
+    {"graph/ninja_pyonpyon.png", 64, 32, 0, 0},
+    {"graph/gamestart.png", 0, 0, 410, 110},
+    {"graph/リザルト.png", 0, 0, 520, 160},
+    {"graph/wall.png", 0, 0, 64, 64},
+    {"graph/floor.png", 0, 0, 64, 64},
+    {"graph/ttm.png", 0, 0, 64, 64},
+    {"graph/ttmr.png", 0, 0, 64, 64},
+    {"graph/ttml.png", 0, 0, 64, 64},
+    {"graph/出口.png", 0, 0, 64, 64},
+    {"graph/stair.png", 0, 0, 64, 64},
+    {"graph/staird.png", 0, 0, 64, 64},
+    {"graph/!.png", 0, 0, 64, 64},
+    {"graph/king.png", 0, 0, 64, 64},
+    {"graph/スリケン.png", 0, 0, 48, 48},
+    {"graph/クナイダート.png", 0, 0, 48, 48},
+    {"graph/ボム.png", 0, 0, 48, 48},
+    {"graph/タイマー.png", 0, 0, 48, 48},
+    {"graph/寿司.png", 0, 0, 48, 48},
+};
+
+TEST(ShippedPictures, EveryPictureLoadsWithItsSize) {
+  HeadlessKit kit;
+  ASSERT_TRUE(kit.started());
+  ShippedDataDir data;
+  for (const Picture& picture : kPictures) {
+    SCOPED_TRACE(picture.path);
+    const std::array<int, 2> size = PngSize(ReadShipped(picture.path));
+    if (picture.width > 0) {
+      EXPECT_EQ(size[0], picture.width);
+      EXPECT_EQ(size[1], picture.height);
+    } else {
+      EXPECT_GT(size[0], 0);
+      EXPECT_GT(size[1], 0);
+      EXPECT_LE(size[0], picture.widest);
+      EXPECT_LE(size[1], picture.tallest);
+    }
+    EXPECT_GT(KitLoadImage(picture.path, 0), 0);
+  }
+}
+
+TEST(ShippedPictures, SheetsCutIntoTheTilesTheGameAsksFor) {
+  HeadlessKit kit;
+  ASSERT_TRUE(kit.started());
+  ShippedDataDir data;
+  struct Sheet {
+    const char* path;
+    int count, across, down;
+  };
+  for (const Sheet& sheet : {Sheet{"graph/enemy.png", 16, 4, 4}, Sheet{"graph/ninja.png", 4, 4, 1},
+                             Sheet{"graph/ninja_pyonpyon.png", 2, 2, 1}}) {
+    SCOPED_TRACE(sheet.path);
+    int handles[16] = {};
+    ASSERT_EQ(KitLoadImageTiles(sheet.path, sheet.count, sheet.across, sheet.down, 32, 32, handles, 0), 0);
+    for (int i = 0; i < sheet.count; ++i) EXPECT_GT(handles[i], 0) << "tile " << i;
+  }
+}
+
+// The figures stand on their squares with the square showing round them: the corner of a
+// ninja tile is key green, so drawing it leaves the colour beneath, and its middle is drawn.
+TEST(ShippedPictures, GreenIsTheTransparentColour) {
+  HeadlessKit kit;
+  ASSERT_TRUE(kit.started());
+  ShippedDataDir data;
+  KitSetColourKey(0, 255, 0);
+  int ninja[4] = {};
+  ASSERT_EQ(KitLoadImageTiles("graph/ninja.png", 4, 4, 1, 32, 32, ninja, 0), 0);
+  KitSelectTarget(kKitBackBuffer);
+  KitSetClearColour(128, 128, 128);
+  KitClearTarget(nullptr);
+  KitDrawImage(0, 0, ninja[0], 1);
+  EXPECT_EQ(PixelAt(0, 0), (Rgb{128, 128, 128}));
+  EXPECT_FALSE(PixelAt(16, 12) == (Rgb{128, 128, 128}));
+  EXPECT_FALSE(PixelAt(16, 12) == (Rgb{0, 255, 0}));
+}
+
+// ------------------------------------------------------------------- sounds --
+
+TEST(ShippedSounds, EverySoundDecodes) {
+  HeadlessKit kit;
+  ASSERT_TRUE(kit.started());
+  ShippedDataDir data;
+  for (const char* path : {"sound/se1.ogg", "sound/えんかうんと.ogg", "sound/おーぷにんぐ.ogg",
+                           "sound/Stage1 ミルタヴァ―修正.mp3", "sound/Stage2 ケスピオン.mp3",
+                           "sound/Action_ラグネリス.mp3", "graph/爆発.wav", "graph/アイテムゲット.wav"}) {
+    SCOPED_TRACE(path);
+    EXPECT_GT(KitLoadSound(path, 1, -1), 0);
+  }
+}
+
+// ---------------------------------------------------------------- CSV files --
+
+constexpr int kFloor1Enemies = 24;
+constexpr int kFloor2Enemies = 34;
+
+TEST(ShippedCastle, CsvFilesArePlainTextWithCrLfLines) {
+  for (const char* path : {"sound/stage.csv", "sound/stage2.csv", "sound/enemy.csv", "sound/enemy2.csv"}) {
+    SCOPED_TRACE(path);
+    const std::string bytes = ReadShipped(path);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\n');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      ASSERT_LT(static_cast<unsigned char>(bytes[i]), 0x80) << "byte " << i;
+      if (bytes[i] == '\n') {
+        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "line end at byte " << i;
+      }
+      if (bytes[i] == '\r') {
+        ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at " << i;
+      }
+    }
+  }
+}
+
+TEST(ShippedCastle, MapsAndEnemyListsHaveTheirShapes) {
+  HeadlessKit kit;
+  ShippedDataDir data;
+  for (const char* path : {"sound/stage.csv", "sound/stage2.csv"}) {
+    SCOPED_TRACE(path);
+    Csv_Table table;
+    LoadCsv(table, path);
+    ASSERT_EQ(table.size(), 64u);
+    for (const Csv_Row& row : table) {
+      ASSERT_EQ(row.size(), 64u);
+      for (const std::string& cell : row) {
+        EXPECT_EQ(cell, std::to_string(CellValue(cell)));
+        EXPECT_GE(CellValue(cell), 0);
+        EXPECT_LE(CellValue(cell), 13);
+      }
+    }
+  }
+  for (auto [path, enemies] : {std::pair{"sound/enemy.csv", kFloor1Enemies}, std::pair{"sound/enemy2.csv", kFloor2Enemies}}) {
+    SCOPED_TRACE(path);
+    Csv_Table table;
+    LoadCsv(table, path);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(enemies + 1));
+    for (std::size_t row = 1; row < table.size(); ++row) {
+      ASSERT_EQ(table[row].size(), 4u) << "row " << row;
+      for (const std::string& cell : table[row]) EXPECT_EQ(cell, std::to_string(CellValue(cell)));
+    }
+  }
+}
+
+// ------------------------------------------------------------ the castle --
+
+constexpr int kSquares = kMapSize * kMapSize;
+using Square_Set = std::bitset<kSquares>;
+
+int Index(int x, int y) { return y * kMapSize + x; }
+bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < kMapSize && y < kMapSize; }
+
+struct Guard {
+  int x, y, kind, dir;
+};
+
+// One floor as the game loads it, and as it stands during the escape.
+struct Floor {
+  int number = 0;
+  int map[2][kMapSize][kMapSize] = {};  // by phase, [x][y]
+  std::vector<Guard> guards;
+
+  int Code(int phase, int x, int y) const { return OnMap(x, y) ? map[phase][x][y] : kSquareVoid; }
+  bool Walkable(int phase, int x, int y) const {
+    const int code = Code(phase, x, y);
+    return code != kSquareVoid && code != kSquareWall;
+  }
+};
+
+constexpr Map_Square kEscapeOpens[] = {{1, 12}, {2, 12}, {1, 18}, {2, 18}};
+constexpr Map_Square kEscapeCloses[] = {{6, 12}, {7, 12}, {8, 12}};
+constexpr int kSteps[4][2] = {{0, 1}, {-1, 0}, {1, 0}, {0, -1}};
+
+// Loads a floor through the game's own loader.
+Floor LoadFloor(int number) {
+  Floor floor;
+  floor.number = number;
+  ChangeFloor(number);
+  for (int x = 0; x < kMapSize; ++x) {
+    for (int y = 0; y < kMapSize; ++y) floor.map[0][x][y] = floor.map[1][x][y] = Stage.Map[x][y];
+  }
+  if (number == 2) {
+    for (const Map_Square& s : kEscapeOpens) floor.map[1][s.x][s.y] = kSquareFloor;
+    for (const Map_Square& s : kEscapeCloses) floor.map[1][s.x][s.y] = kSquareWall;
+  }
+  for (const Enemy_On_Stage& enemy : Enemies) {
+    if (enemy.state == kEnemyActive) floor.guards.push_back({enemy.x, enemy.y, enemy.kind, enemy.dir});
+  }
+  return floor;
+}
+
+Map_Square Arrival(int floor, int x, int y) { return floor == 1 ? Map_Square{x - 2, y + 6} : Map_Square{x, y - 6}; }
+
+// Every code-8 square that a wanderer starting on (x, y) could ever reach.
+Square_Set WanderArea(const Floor& floor, int x, int y) {
+  Square_Set area;
+  std::vector<Map_Square> todo = {{x, y}};
+  area.set(Index(x, y));
+  while (!todo.empty()) {
+    const Map_Square s = todo.back();
+    todo.pop_back();
+    for (const auto& step : kSteps) {
+      const int nx = s.x + step[0], ny = s.y + step[1];
+      if (floor.Code(0, nx, ny) == kSquareWander && !area.test(Index(nx, ny))) {
+        area.set(Index(nx, ny));
+        todo.push_back({nx, ny});
+      }
+    }
+  }
+  return area;
+}
+
+// Both floors, by number, loaded once for each test program.
+Floor Floors[3];
+
+class Castle : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HeadlessKit kit;
+    ShippedDataDir data;
+    Floors[1] = LoadFloor(1);
+    Floors[2] = LoadFloor(2);
+  }
+  static const Floor& Of(int number) { return Floors[number]; }
+};
+
+TEST_F(Castle, FixedPointsHold) {
+  EXPECT_EQ(Of(1).guards.size(), static_cast<std::size_t>(kFloor1Enemies));
+  EXPECT_EQ(Of(2).guards.size(), static_cast<std::size_t>(kFloor2Enemies));
+  EXPECT_TRUE(Of(1).Walkable(0, kPlayerStartX, kPlayerStartY));
+  EXPECT_NE(Of(1).Code(0, kPlayerStartX, kPlayerStartY), kSquareStairs);
+  EXPECT_EQ(Of(2).Code(0, kKingX, kKingY), kSquareTatami);
+  for (int number : {1, 2}) {
+    for (int x = 0; x < kMapSize; ++x) {
+      for (int y = 0; y < kMapSize; ++y) {
+        if (Of(number).Code(0, x, y) == kSquareTatami) {
+          EXPECT_TRUE(number == 2 && x == kKingX && y == kKingY) << "tatami on floor " << number << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  // Before the kill the way in is open and the secret passage shut.
+  for (const Map_Square& s : kEscapeOpens) EXPECT_EQ(Of(2).Code(0, s.x, s.y), kSquareWall);
+  for (const Map_Square& s : kEscapeCloses) EXPECT_TRUE(Of(2).Walkable(0, s.x, s.y));
+}
+
+// The game reads the square under or ahead of a figure without a bounds test: nothing that
+// walks may stand on the map's edge, so wall or void inside the map surrounds it.
+TEST_F(Castle, EveryWalkableSquareIsInsideTheEdge) {
+  for (int number : {1, 2}) {
+    for (int phase : {0, 1}) {
+      for (int x = 0; x < kMapSize; ++x) {
+        for (int y = 0; y < kMapSize; ++y) {
+          const bool edge = x == 0 || y == 0 || x == kMapSize - 1 || y == kMapSize - 1;
+          EXPECT_FALSE(edge && Of(number).Walkable(phase, x, y)) << "floor " << number << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Castle, StairsLandOnWalkableSquaresThatAreNotStairs) {
+  int stairs = 0;
+  for (int number : {1, 2}) {
+    for (int x = 0; x < kMapSize; ++x) {
+      for (int y = 0; y < kMapSize; ++y) {
+        if (Of(number).Code(0, x, y) != kSquareStairs) continue;
+        ++stairs;
+        const Map_Square to = Arrival(number, x, y);
+        for (int phase : {0, 1}) {
+          const Floor& other = Of(3 - number);
+          EXPECT_TRUE(other.Walkable(phase, to.x, to.y)) << "stairs " << x << "," << y << " of floor " << number;
+          EXPECT_NE(other.Code(phase, to.x, to.y), kSquareStairs) << "stairs " << x << "," << y << " of floor " << number;
+        }
+      }
+    }
+  }
+  EXPECT_GE(stairs, 2);
+}
+
+// Walks an arrow follower with the game's own turn until it is back where it started.
+// Fails if it ever stands still without turning, or walks over the squares the escape changes.
+void ExpectClosedCircuit(const Floor& floor, const Guard& guard) {
+  ChangeFloor(floor.number);
+  for (Enemy_On_Stage& enemy : Enemies) enemy.state = kEnemyAbsent;
+  Enemy_On_Stage& walker = Enemies[1];
+  walker.x = guard.x;
+  walker.y = guard.y;
+  walker.kind = guard.kind;
+  walker.dir = guard.dir;
+  walker.state = kEnemyActive;
+  for (int turn = 1; turn <= 4 * kSquares; ++turn) {
+    const int x = walker.x, y = walker.y, dir = walker.dir;
+    MoveEnemies();
+    ASSERT_FALSE(walker.x == x && walker.y == y && walker.dir == dir) << "stands against a wall at " << x << "," << y;
+    if (floor.number == 2) {
+      for (const Map_Square& s : kEscapeCloses) ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
+      for (const Map_Square& s : kEscapeOpens) ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
+    }
+    if (walker.x == guard.x && walker.y == guard.y && walker.dir == guard.dir) return;
+  }
+  ADD_FAILURE() << "never comes back to where it started";
+}
+
+TEST_F(Castle, EveryEnemyStandsWhereItsKindMay) {
+  HeadlessKit kit;
+  ShippedDataDir data;
+  for (int number : {1, 2}) {
+    const Floor& floor = Of(number);
+    for (const Guard& guard : floor.guards) {
+      SCOPED_TRACE("floor " + std::to_string(number) + " enemy at " + std::to_string(guard.x) + "," +
+                   std::to_string(guard.y));
+      ASSERT_TRUE(OnMap(guard.x, guard.y));
+      EXPECT_GE(guard.kind, kEnemyStill);
+      EXPECT_LE(guard.kind, kEnemyWanderer);
+      EXPECT_GE(guard.dir, kFacingDown);
+      EXPECT_LE(guard.dir, kFacingUp);
+      const int code = floor.Code(0, guard.x, guard.y);
+      if (guard.kind == kEnemyWanderer) {
+        EXPECT_EQ(code, kSquareWander);
+      } else {
+        EXPECT_TRUE(floor.Walkable(0, guard.x, guard.y));
+      }
+      if (guard.kind == kEnemyArrowFollower) ExpectClosedCircuit(floor, guard);
+    }
+  }
+}
+
+// ------------------------------------------------------------ the mission --
+// A state of the mission: the floor, the phase (0 before the kill, 1 in the escape) and the
+// ninja's square. Stairs change the floor, the tatami starts the escape, the exit ends it.
+
+struct Mission_State {
+  int floor, phase, x, y;
+};
+
+int StateIndex(const Mission_State& s) { return ((s.floor - 1) * 2 + s.phase) * kSquares + Index(s.x, s.y); }
+
+// The states one turn (a step or a wait) leads to; `won` when it ends on the exit.
+std::vector<Mission_State> NextStates(const Mission_State& s, bool* won) {
+  std::vector<Mission_State> next;
+  const Floor& floor = Floors[s.floor];
+  for (int k = 0; k <= 4; ++k) {
+    Mission_State to = s;
+    if (k < 4) {
+      to.x += kSteps[k][0];
+      to.y += kSteps[k][1];
+      if (!floor.Walkable(s.phase, to.x, to.y)) continue;
+    }
+    const int code = floor.Code(s.phase, to.x, to.y);
+    if (code == kSquareStairs) {
+      const Map_Square arrival = Arrival(s.floor, to.x, to.y);
+      to = {3 - s.floor, s.phase, arrival.x, arrival.y};
+    }
+    const int landed = Floors[to.floor].Code(to.phase, to.x, to.y);
+    if (to.phase == 0 && landed == kSquareTatami) to.phase = 1;
+    if (to.phase == 1 && landed == kSquareExit) *won = true;
+    next.push_back(to);
+  }
+  return next;
+}
+
+TEST_F(Castle, TheMissionCanBeDoneAndTheEscapeHasNoDeadEnd) {
+  std::vector<bool> reached(4 * kSquares, false);
+  std::vector<Mission_State> todo = {{1, 0, kPlayerStartX, kPlayerStartY}};
+  reached[StateIndex(todo[0])] = true;
+  bool won = false;
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    for (const Mission_State& to : NextStates(todo[i], &won)) {
+      if (!reached[StateIndex(to)]) {
+        reached[StateIndex(to)] = true;
+        todo.push_back(to);
+      }
+    }
+  }
+  EXPECT_TRUE(won) << "start -> stairs -> king -> exit, enemies ignored";
+  // Every escape state the ninja can get into still leads to the exit.
+  std::vector<bool> leadsOut(4 * kSquares, false);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const Mission_State& s : todo) {
+      if (s.phase != 1 || leadsOut[StateIndex(s)]) continue;
+      bool exits = false;
+      for (const Mission_State& to : NextStates(s, &exits)) exits = exits || leadsOut[StateIndex(to)];
+      if (exits) leadsOut[StateIndex(s)] = changed = true;
+    }
+  }
+  for (const Mission_State& s : todo) {
+    if (s.phase == 1) {
+      EXPECT_TRUE(leadsOut[StateIndex(s)]) << "stuck on floor " << s.floor << " at " << s.x << "," << s.y;
+    }
+  }
+  // Everywhere the ninja goes lies inside the map's edge (the test above checks every square).
+  for (const Mission_State& s : todo) EXPECT_TRUE(s.x > 0 && s.y > 0 && s.x < kMapSize - 1 && s.y < kMapSize - 1);
+}
+
+// What a floor's enemies see, turn by turn from the moment the floor is loaded. The turning
+// guards and the patrols take their turns through the game's own MoveEnemies; a wanderer is
+// counted as seeing every square next to any square it could ever reach, at every turn, so the
+// route holds whatever the dice say.
+class Watch {
+ public:
+  explicit Watch(const Floor& floor) {
+    ChangeFloor(floor.number);
+    for (Enemy_On_Stage& enemy : Enemies) {
+      if (enemy.state != kEnemyActive || enemy.kind != kEnemyWanderer) continue;
+      const Square_Set area = WanderArea(floor, enemy.x, enemy.y);
+      for (int i = 0; i < kSquares; ++i) {
+        if (!area.test(i)) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+          for (int dy = -1; dy <= 1; ++dy) {
+            const int x = i % kMapSize + dx, y = i / kMapSize + dy;
+            if (OnMap(x, y)) wanderers_.set(Index(x, y));
+          }
+        }
+      }
+      enemy.state = kEnemyAbsent;  // the wanderers draw no dice here
+    }
+  }
+
+  // The squares seen after `turn` turns; turns must be asked for in order.
+  const Square_Set& SeenAt(int turn) {
+    while (static_cast<int>(seen_.size()) <= turn) {
+      if (!seen_.empty()) MoveEnemies();
+      Square_Set seen = wanderers_;
+      for (const Enemy_On_Stage& enemy : Enemies) {
+        if (enemy.state != kEnemyActive) continue;
+        Map_Square squares[kSightSquares];
+        const int count = SightSquares(enemy, squares);
+        for (int k = 0; k < count; ++k) {
+          if (OnMap(squares[k].x, squares[k].y)) seen.set(Index(squares[k].x, squares[k].y));
+        }
+      }
+      seen_.push_back(seen);
+    }
+    return seen_[turn];
+  }
+
+ private:
+  Square_Set wanderers_;
+  std::vector<Square_Set> seen_;
+};
+
+constexpr int kMostTurnsOnAFloor = 1500;
+
+struct Arrival_Node {
+  int floor, phase, x, y;
+};
+
+// Searches one floor from an arrival (the enemies fresh from their list) over (square, turn),
+// in both phases at once. Returns true on reaching the exit unseen; adds the stairs it reaches
+// unseen as new arrivals on the other floor.
+bool SearchFloor(const Arrival_Node& from, std::vector<Arrival_Node>* arrivals) {
+  const Floor& floor = Floors[from.floor];
+  Watch watch(floor);
+  Square_Set reach[2];
+  if (watch.SeenAt(0).test(Index(from.x, from.y))) return false;
+  reach[from.phase].set(Index(from.x, from.y));
+  for (int turn = 1; turn <= kMostTurnsOnAFloor; ++turn) {
+    const Square_Set& seen = watch.SeenAt(turn);
+    Square_Set next[2];
+    for (int phase : {0, 1}) {
+      for (int i = 0; i < kSquares; ++i) {
+        if (!reach[phase].test(i)) continue;
+        for (int k = 0; k <= 4; ++k) {
+          const int x = i % kMapSize + (k < 4 ? kSteps[k][0] : 0), y = i / kMapSize + (k < 4 ? kSteps[k][1] : 0);
+          if (!floor.Walkable(phase, x, y)) continue;
+          const int code = floor.Code(phase, x, y);
+          if (code == kSquareStairs && k < 4) {
+            // The floor changes before anyone looks: the new floor's enemies see the landing.
+            const Map_Square to = Arrival(from.floor, x, y);
+            arrivals->push_back({3 - from.floor, phase, to.x, to.y});
+            continue;
+          }
+          if (seen.test(Index(x, y))) continue;
+          if (phase == 1 && code == kSquareExit) return true;
+          next[phase == 0 && code == kSquareTatami ? 1 : phase].set(Index(x, y));
+        }
+      }
+    }
+    reach[0] = next[0];
+    reach[1] = next[1];
+    if (reach[0].none() && reach[1].none()) break;
+  }
+  return false;
+}
+
+TEST_F(Castle, ACarefulNinjaCanDoTheWholeMissionUnseen) {
+  HeadlessKit kit;
+  ShippedDataDir data;
+  std::vector<Arrival_Node> arrivals = {{1, 0, kPlayerStartX, kPlayerStartY}};
+  std::vector<bool> searched(4 * kSquares, false);
+  bool escaped = false;
+  for (std::size_t i = 0; i < arrivals.size() && !escaped; ++i) {
+    const Arrival_Node node = arrivals[i];
+    const int key = StateIndex({node.floor, node.phase, node.x, node.y});
+    if (searched[key]) continue;
+    searched[key] = true;
+    escaped = SearchFloor(node, &arrivals);
+  }
+  EXPECT_TRUE(escaped) << "no route from the start to the king and out escapes every guard's eye";
+}
+
+}  // namespace
