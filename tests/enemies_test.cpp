@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "game/characters.h"
 #include "game/enemies.h"
 #include "game/stage.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
 
 namespace {
 
@@ -170,6 +174,135 @@ TEST_F(EnemyTurn, EnemiesOffTheMapAreHarmless) {
   Enemy_On_Stage& edge = PlaceEnemy(1, -1, 5, kEnemyArrowFollower, kFacingRight);
   MoveEnemies();
   EXPECT_EQ(edge.x, 0);
+}
+
+// The kit's draws for a seed: an MT19937 output scaled by (n + 1) / 2^32.
+class Expected_Draws {
+ public:
+  explicit Expected_Draws(std::uint32_t seed) : generator_(seed) {}
+  int Next(int n) {
+    return static_cast<int>((static_cast<std::uint64_t>(generator_()) * (n + 1)) >> 32);
+  }
+
+ private:
+  std::mt19937 generator_;
+};
+
+// The first seed whose first draws of KitRandom(2) are the given ones.
+std::uint32_t SeedStartingWith(const std::vector<int>& firstDraws) {
+  for (std::uint32_t seed = 1;; ++seed) {
+    Expected_Draws draws(seed);
+    bool matches = true;
+    for (int wanted : firstDraws) matches = matches && draws.Next(2) == wanted;
+    if (matches) return seed;
+  }
+}
+
+int TurnedClockwise(int dir) {
+  const int next[] = {kFacingLeft, kFacingUp, kFacingDown, kFacingRight};
+  return next[dir];
+}
+
+int TurnedCounterClockwise(int dir) {
+  const int next[] = {kFacingRight, kFacingDown, kFacingUp, kFacingLeft};
+  return next[dir];
+}
+
+class Wanderer : public EnemyTurn {};
+
+TEST_F(Wanderer, OnOpenGroundEachTurnDrawsOnceToTurnOrStep) {
+  FillMap(kSquareWander);
+  constexpr std::uint32_t kSeed = 2024;
+  KitTestSetRandomSeed(kSeed);
+  Expected_Draws draws(kSeed);
+  Enemy_On_Stage& wanderer = PlaceEnemy(4, 32, 32, kEnemyWanderer, kFacingDown);
+  PlaceEnemy(5, 0, 0, kEnemyStill, kFacingDown).state = kEnemyAbsent;
+  Player.x = 32;
+  Player.y = 33;  // the ninja's square does not stop a wanderer
+  int x = 32, y = 32, dir = kFacingDown;
+  for (int turn = 0; turn < 20; ++turn) {
+    const int choice = draws.Next(2);
+    if (choice == 0) dir = TurnedClockwise(dir);
+    if (choice == 1) dir = TurnedCounterClockwise(dir);
+    if (choice == 2) SquareAhead(x, y, dir, &x, &y);
+    MoveEnemies();
+    ASSERT_EQ(wanderer.dir, dir) << "turn " << turn;
+    ASSERT_EQ(wanderer.x, x) << "turn " << turn;
+    ASSERT_EQ(wanderer.y, y) << "turn " << turn;
+  }
+  EXPECT_EQ(KitRandom(1000000), draws.Next(1000000));  // no draw more, no draw less
+}
+
+TEST_F(Wanderer, RefusedStepDrawsAgainToTurn) {
+  struct Block_Case {
+    const char* name;
+    int x, y;
+    int neighbourCode;    // written on the four neighbours (on an 8 map)
+    int neighbourState;   // an enemy in this state on each neighbour, or -1
+  };
+  const Block_Case cases[] = {
+      {"floor", 20, 20, kSquareFloor, -1},
+      {"wall", 20, 20, kSquareWall, -1},
+      {"stairs", 20, 20, kSquareStairs, -1},
+      {"void", 20, 20, kSquareVoid, -1},
+      {"active enemies", 20, 20, kSquareWander, kEnemyActive},
+      {"spotters", 20, 20, kSquareWander, kEnemySpotter},
+      {"map corner", 0, 0, kSquareFloor, -1},
+  };
+  constexpr std::uint32_t kSeed = 77;
+  for (const Block_Case& c : cases) {
+    SetUp();
+    FillMap(kSquareWander);
+    const Map_Square neighbours[] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
+    int slot = 10;
+    for (const Map_Square& square : neighbours) {
+      if (SquareCode(square.x, square.y) == kSquareVoid) continue;  // off the map
+      Stage.Map[square.x][square.y] = c.neighbourCode;
+      if (c.neighbourState >= 0) PlaceEnemy(slot++, square.x, square.y, kEnemyStill, 0).state = c.neighbourState;
+    }
+    KitTestSetRandomSeed(kSeed);
+    Expected_Draws draws(kSeed);
+    Enemy_On_Stage& wanderer = PlaceEnemy(1, c.x, c.y, kEnemyWanderer, kFacingUp);
+    int dir = kFacingUp;
+    for (int turn = 0; turn < 20; ++turn) {
+      int choice = draws.Next(2);
+      if (choice == 2) choice = draws.Next(1);  // the step is refused
+      dir = choice == 0 ? TurnedClockwise(dir) : TurnedCounterClockwise(dir);
+      MoveEnemies();
+      ASSERT_EQ(wanderer.dir, dir) << c.name << " turn " << turn;
+      ASSERT_EQ(wanderer.x, c.x) << c.name;
+      ASSERT_EQ(wanderer.y, c.y) << c.name;
+    }
+  }
+}
+
+TEST_F(Wanderer, LaterSlotsSeeEarlierSlotsAlreadyMoved) {
+  // Both draw "step" towards the same free square: slot 2 gets there first.
+  FillMap(kSquareWander);
+  const std::uint32_t seed = SeedStartingWith({2, 2});
+  KitTestSetRandomSeed(seed);
+  Expected_Draws draws(seed);
+  draws.Next(2);
+  draws.Next(2);
+  const int refusedTurn = draws.Next(1);
+  Enemy_On_Stage& first = PlaceEnemy(2, 20, 19, kEnemyWanderer, kFacingDown);
+  Enemy_On_Stage& second = PlaceEnemy(3, 20, 21, kEnemyWanderer, kFacingUp);
+  MoveEnemies();
+  EXPECT_EQ(first.y, 20);
+  EXPECT_EQ(second.y, 21);
+  EXPECT_EQ(second.dir, refusedTurn == 0 ? kFacingRight : kFacingLeft);
+}
+
+TEST_F(Wanderer, FarOffTheMapItStillDrawsAndTurns) {
+  const std::uint32_t seed = SeedStartingWith({2});
+  KitTestSetRandomSeed(seed);
+  Expected_Draws draws(seed);
+  draws.Next(2);
+  const int refusedTurn = draws.Next(1);
+  Enemy_On_Stage& wanderer = PlaceEnemy(1, INT_MAX, INT_MAX, kEnemyWanderer, kFacingRight);
+  MoveEnemies();
+  EXPECT_EQ(wanderer.x, INT_MAX);
+  EXPECT_EQ(wanderer.dir, refusedTurn == 0 ? kFacingDown : kFacingUp);
 }
 
 class Sighting : public EnemyTurn {};

@@ -1,11 +1,16 @@
 // The ninja's turn: which press counts, what stops a step, what counts as a turn.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/characters.h"
 #include "game/input.h"
+#include "game/player.h"
 #include "game/stage.h"
+#include "kit/kit.h"
+#include "kit/kit_test.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -131,6 +136,70 @@ TEST_F(PlayerTurn, EnemiesDoNotBlockTheNinja) {
   TakeTurn({{&Pad_Config::Down, 1}});
   EXPECT_EQ(Player.y, 11);
   EXPECT_EQ(Player.moved, 1);
+}
+
+const Rgb kBackground = {20, 20, 20};
+const Rgb kKingColour = {200, 180, 20};
+// The ninja sheet: one flat colour per facing, left to right down, left, right, up.
+Rgb FacingColour(int dir) { return {40 + 50 * dir, 60, 160}; }
+
+class FigureDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kit_.started());
+    data_.WriteFile("graph/ninja.png", BmpFile(128, 32, [](int x, int) { return FacingColour(x / 32); }));
+    data_.WriteFile("graph/king.png", BmpFile(32, 32, [](int, int) { return kKingColour; }));
+    LoadKingImage();
+    LoadPlayerImages();
+    ASSERT_TRUE(KitTestMessageBoxLog().empty());
+    Stage.TileSize = 32;
+    Stage.OffX = 0;
+    Stage.OffY = 0;
+    KitSetClearColour(kBackground.r, kBackground.g, kBackground.b);
+    KitClearTarget(nullptr);
+  }
+
+ private:
+  HeadlessKit kit_;
+  TempDataDir data_;
+};
+
+TEST_F(FigureDrawing, NinjaShowsThePictureOfItsFacingOnItsSquare) {
+  Player.x = 3;
+  Player.y = 2;
+  for (int dir : {kFacingDown, kFacingLeft, kFacingRight, kFacingUp}) {
+    Player.dir = dir;
+    Player.Draw();
+    EXPECT_EQ(PixelAt(96, 64), FacingColour(dir)) << dir;
+    EXPECT_EQ(PixelAt(127, 95), FacingColour(dir)) << dir;
+  }
+  EXPECT_EQ(PixelAt(128, 64), kBackground);
+}
+
+TEST_F(FigureDrawing, KingIsDrawnOnlyOnFloorTwoBeforeTheKill) {
+  struct King_Case {
+    int floor, phase;
+    bool drawn;
+  };
+  for (const King_Case& c : {King_Case{2, 0, true}, King_Case{1, 0, false}, King_Case{2, 1, false},
+                             King_Case{1, 1, false}}) {
+    KitClearTarget(nullptr);
+    Stage.Floor = c.floor;
+    Stage.Phase = c.phase;
+    King.Draw();
+    EXPECT_EQ(PixelAt(7 * 32 + 5, 5 * 32 + 5), c.drawn ? kKingColour : kBackground)
+        << c.floor << "/" << c.phase;
+  }
+}
+
+TEST(FigureImages, MissingFilesAreShownAndLeaveTheBadHandle) {
+  HeadlessKit kit;
+  TempDataDir empty;
+  LoadKingImage();
+  LoadPlayerImages();
+  EXPECT_EQ(KitTestMessageBoxLog(),
+            (std::vector<std::string>{"王様画像読み込み失敗", "プレイヤー画像読み込み失敗"}));
+  EXPECT_EQ(King.image, -1);
 }
 
 }  // namespace

@@ -76,3 +76,44 @@ std::string ToString(const Rgb& colour) {
   std::snprintf(text, sizeof text, "(%d, %d, %d)", colour.r, colour.g, colour.b);
   return text;
 }
+
+namespace {
+
+void AppendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::string BmpFile(int width, int height, const std::function<Rgb(int x, int y)>& colourAt) {
+  constexpr int kHeaderSize = 54;
+  const int rowSize = (3 * width + 3) / 4 * 4;  // rows padded to four bytes
+  const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowSize * height);
+  std::string bytes = "BM";
+  AppendLittleEndian(bytes, kHeaderSize + pixelBytes, 4);
+  AppendLittleEndian(bytes, 0, 4);
+  AppendLittleEndian(bytes, kHeaderSize, 4);
+  AppendLittleEndian(bytes, 40, 4);  // BITMAPINFOHEADER
+  AppendLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
+  AppendLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
+  AppendLittleEndian(bytes, 1, 2);   // planes
+  AppendLittleEndian(bytes, 24, 2);  // bits per pixel
+  AppendLittleEndian(bytes, 0, 4);   // no compression
+  AppendLittleEndian(bytes, pixelBytes, 4);
+  AppendLittleEndian(bytes, 2835, 4);
+  AppendLittleEndian(bytes, 2835, 4);
+  AppendLittleEndian(bytes, 0, 4);
+  AppendLittleEndian(bytes, 0, 4);
+  for (int y = height - 1; y >= 0; --y) {  // bottom row first
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+      const Rgb colour = colourAt(x, y);
+      row.push_back(static_cast<char>(colour.b));
+      row.push_back(static_cast<char>(colour.g));
+      row.push_back(static_cast<char>(colour.r));
+    }
+    row.resize(static_cast<std::size_t>(rowSize), '\0');
+    bytes += row;
+  }
+  return bytes;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Starts the real kit headless (dummy drivers, software renderer, no pacing,
@@ -57,3 +58,7 @@ struct Rgb {
 };
 Rgb PixelAt(int x, int y);
 std::string ToString(const Rgb& colour);
+
+// The bytes of a 24-bit BMP file of width x height pixels, each coloured by colourAt(x, y):
+// image fixtures for TempDataDir::WriteFile.
+std::string BmpFile(int width, int height, const std::function<Rgb(int x, int y)>& colourAt);
