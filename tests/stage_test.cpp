@@ -12,6 +12,7 @@
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/fixture_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -139,65 +140,6 @@ TEST(SquareCode, ReadsTheMapInsideAndVoidOutside) {
   }
 }
 
-// Small PNG files for fixtures: 8-bit RGB, stored without compression.
-std::string BigEndian32(std::uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-          static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
-std::uint32_t Crc32(const std::string& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char byte : bytes) {
-    crc ^= static_cast<unsigned char>(byte);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string PngChunk(const std::string& type, const std::string& data) {
-  return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
-         BigEndian32(Crc32(type + data));
-}
-
-// A zlib stream of stored (uncompressed) blocks.
-std::string StoredZlib(const std::string& raw) {
-  std::string stream = "\x78\x01";
-  std::uint32_t a = 1, b = 0;
-  for (const char byte : raw) {
-    a = (a + static_cast<unsigned char>(byte)) % 65521;
-    b = (b + a) % 65521;
-  }
-  std::string::size_type at = 0;
-  do {
-    const std::string::size_type length = std::min<std::string::size_type>(65535, raw.size() - at);
-    const bool last = at + length == raw.size();
-    stream += static_cast<char>(last ? 1 : 0);
-    stream += {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8),
-               static_cast<char>(~length & 0xFF), static_cast<char>((~length >> 8) & 0xFF)};
-    stream += raw.substr(at, length);
-    at += length;
-  } while (at < raw.size());
-  return stream + BigEndian32((b << 16) | a);
-}
-
-// Left half `left`, right half `right`.
-std::string TwoColourPng(int width, int height, Rgb left, Rgb right) {
-  std::string raw;
-  for (int y = 0; y < height; ++y) {
-    raw += '\0';  // no filter
-    for (int x = 0; x < width; ++x) {
-      const Rgb& colour = x < width / 2 ? left : right;
-      raw +=
-          {static_cast<char>(colour.r), static_cast<char>(colour.g), static_cast<char>(colour.b)};
-    }
-  }
-  const std::string header =
-      BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
-  return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", StoredZlib(raw)) +
-         PngChunk("IEND", "");
-}
-
-const Rgb kKeyGreen = {0, 255, 0};  // the game's colour key
 const Rgb kFloorBox = {155, 0, 0};
 const Rgb kMagentaBox = {255, 0, 255};
 const Rgb kClear = {1, 2, 3};
@@ -230,9 +172,11 @@ class MapView : public ::testing::Test {
       const Tile_File& file = kTileFiles[slot];
       // The background covers the squares drawn; it is all key green, which shows
       // only because the background is drawn with transparency off.
-      const std::string png = slot == kBackgroundSlot ? TwoColourPng(320, 48, kKeyGreen, kKeyGreen)
-                                                      : TwoColourPng(8, 8, kKeyGreen, file.colour);
-      dir.WriteFile(file.path, png);
+      if (slot == kBackgroundSlot) {
+        ASSERT_TRUE(WriteKeyedPicture(file.path, 320, 48, kKeyGreen, 0));
+      } else {
+        ASSERT_TRUE(WriteTwoColourPicture(file.path, 8, 8, kKeyGreen, file.colour));
+      }
     }
   }
 

@@ -23,3 +23,13 @@ bool WriteKeyedPicture(const std::string& path, int width, int height, Rgb colou
   }
   return KitTestWritePng(path.c_str(), width, height, pixels);
 }
+
+bool WriteTwoColourPicture(const std::string& path, int width, int height, Rgb left, Rgb right) {
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels[static_cast<size_t>(y) * width + x] = OpaqueArgb(x < width / 2 ? left : right);
+    }
+  }
+  return KitTestWritePng(path.c_str(), width, height, pixels);
+}
