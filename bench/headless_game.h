@@ -1,0 +1,34 @@
+// The game started as RunGame starts it, on the real kit headless with the shipped data,
+// for the benchmarks and the memory run.
+#pragma once
+
+#include <string>
+
+// One frame budget at 60 frames a second, in seconds.
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+// Makes data/ the working directory, puts the loop's words back to a fresh process's
+// values and runs StartUpGame headless (software renderer, no pacing, fixed seed,
+// windowed). The destructor shuts the kit down and restores the working directory.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(unsigned seed = 12345);
+  ~HeadlessGame();
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+  std::string previousDir_;
+};
+
+// Puts the scene, transition, fade and overlay words back to their start values.
+void ResetLoopWords();
+// Starts the game as HeadlessGame does, without the working directory; 0 or -1.
+int StartHeadless(unsigned seed);
+// One pass of RunGame's loop: the pump, the frame pass and the present. False when the
+// loop would end.
+bool RunOneFrame();
+// The shipped data folder.
+std::string ShippedDataPath();
