@@ -10,7 +10,7 @@ namespace {
 // Wanderer's first draw: 0 turns clockwise, 1 counter-clockwise, 2 tries a step.
 constexpr int kWanderChoices = 2;
 constexpr int kWanderClockwise = 0;
-constexpr int kWanderCounterClockwise = 1;
+constexpr int kWanderStep = 2;
 // After a refused step: 0 turns clockwise, 1 counter-clockwise.
 constexpr int kTurnChoices = 1;
 
@@ -37,8 +37,15 @@ bool IsSquareTaken(int x, int y) {
   return false;
 }
 
-void StepAhead(Enemy_On_Stage& enemy) {
-  SquareAhead(enemy.x, enemy.y, enemy.dir, &enemy.x, &enemy.y);
+Map_Square SquareAheadOf(const Enemy_On_Stage& enemy) {
+  Map_Square ahead;
+  SquareAhead(enemy.x, enemy.y, enemy.dir, &ahead.x, &ahead.y);
+  return ahead;
+}
+
+void MoveTo(Enemy_On_Stage& enemy, const Map_Square& square) {
+  enemy.x = square.x;
+  enemy.y = square.y;
 }
 
 void FollowArrows(Enemy_On_Stage& enemy) {
@@ -48,31 +55,35 @@ void FollowArrows(Enemy_On_Stage& enemy) {
     enemy.dir = ArrowFacing(code);  // the whole turn: the step comes next turn
     return;
   }
-  int aheadX, aheadY;
-  SquareAhead(enemy.x, enemy.y, enemy.dir, &aheadX, &aheadY);
-  const int ahead = SquareCode(aheadX, aheadY);
-  if (ahead != kSquareVoid && ahead != kSquareWall) StepAhead(enemy);
+  const Map_Square ahead = SquareAheadOf(enemy);
+  const int aheadCode = SquareCode(ahead.x, ahead.y);
+  if (aheadCode != kSquareVoid && aheadCode != kSquareWall) MoveTo(enemy, ahead);
 }
 
-bool CanWanderAhead(const Enemy_On_Stage& enemy) {
+// A wanderer keeps to its own floor (code 8) and never shares a square with another enemy.
+bool TryWanderAhead(Enemy_On_Stage& enemy) {
   if (!IsNearMap(enemy.x, enemy.y)) return false;
-  int aheadX, aheadY;
-  SquareAhead(enemy.x, enemy.y, enemy.dir, &aheadX, &aheadY);
-  return SquareCode(aheadX, aheadY) == kSquareWander && !IsSquareTaken(aheadX, aheadY);
+  const Map_Square ahead = SquareAheadOf(enemy);
+  if (SquareCode(ahead.x, ahead.y) != kSquareWander || IsSquareTaken(ahead.x, ahead.y)) return false;
+  MoveTo(enemy, ahead);
+  return true;
+}
+
+// 0 turns clockwise, 1 counter-clockwise.
+void TurnByDraw(Enemy_On_Stage& enemy, int draw) {
+  if (draw == kWanderClockwise) {
+    enemy.TurnClockwise();
+  } else {
+    enemy.TurnCounterClockwise();
+  }
 }
 
 void Wander(Enemy_On_Stage& enemy) {
   const int choice = KitRandom(kWanderChoices);
-  if (choice == kWanderClockwise) {
-    enemy.TurnClockwise();
-  } else if (choice == kWanderCounterClockwise) {
-    enemy.TurnCounterClockwise();
-  } else if (CanWanderAhead(enemy)) {
-    StepAhead(enemy);
-  } else if (KitRandom(kTurnChoices) == kWanderClockwise) {
-    enemy.TurnClockwise();
-  } else {
-    enemy.TurnCounterClockwise();
+  if (choice != kWanderStep) {
+    TurnByDraw(enemy, choice);
+  } else if (!TryWanderAhead(enemy)) {
+    TurnByDraw(enemy, KitRandom(kTurnChoices));  // a refused step draws again
   }
 }
 

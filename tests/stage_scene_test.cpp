@@ -10,6 +10,7 @@
 #include "game/floor_data.h"
 #include "game/frame_loop.h"
 #include "game/input.h"
+#include "game/player.h"
 #include "game/stage.h"
 #include "game/stage_scene.h"
 #include "kit/kit.h"
@@ -403,6 +404,43 @@ TEST_F(StairsScene, NewFloorsSquareAndEnemiesCountInTheSameTurn) {
             (std::vector<std::string>{Stop(kStageMusic), Play(kKillSound, kKitPlayBackground),
                                       Stop(kStageMusic), Stop(kEscapeMusic),
                                       Play(kEncounterSound, kKitPlayLoop)}));
+}
+
+TEST_F(StageScene, DrawsMapKingNinjaEnemiesAndPanelInThatOrder) {
+  TempDataDir data;
+  const Rgb ninja = {40, 90, 160};
+  const Rgb king = {200, 180, 20};
+  const Rgb enemy = {90, 30, 200};
+  data.WriteFile("graph/ninja.png", BmpFile(128, 32, [&](int, int) { return ninja; }));
+  data.WriteFile("graph/king.png", BmpFile(32, 32, [&](int, int) { return king; }));
+  data.WriteFile("graph/enemy.png", BmpFile(128, 128, [&](int, int) { return enemy; }));
+  data.WriteFile("graph/!.png", BmpFile(32, 32, [&](int, int) { return enemy; }));
+  LoadKingImage();
+  LoadPlayerImages();
+  LoadEnemyImages();
+  Fonts[kFontPanel] = 0;  // the panel without its text
+  for (int& image : Stage.TileImages) image = 0;  // squares show their box colour only
+
+  // The gate is shut, so the view stays where it is set here.
+  InputLock = 30;
+  Stage.TileSize = 32;
+  Stage.OffX = 0;
+  Stage.OffY = 0;
+  Stage.Floor = 2;
+  Player.x = 8;
+  Player.y = 5;
+  PlaceEnemy(1, 9, 5, kEnemyStill, kFacingLeft);  // its view covers the ninja's square
+  KitClearTarget(nullptr);
+  RunScene();
+
+  const Rgb mapFloor = {155, 0, 0};
+  EXPECT_EQ(PixelAt(10 * 32 + 16, 5 * 32 + 16), mapFloor);
+  EXPECT_EQ(PixelAt(7 * 32 + 16, 5 * 32 + 16), king);
+  const Rgb lit = PixelAt(8 * 32 + 16, 5 * 32 + 16);
+  EXPECT_GT(lit.r, ninja.r) << ToString(lit);  // the enemy's view lies over the ninja
+  EXPECT_GT(lit.g, ninja.g) << ToString(lit);
+  EXPECT_EQ(PixelAt(9 * 32 + 16, 5 * 32 + 16), enemy);
+  EXPECT_EQ(PixelAt(80, 20), (Rgb{225, 225, 225}));  // the panel over the map
 }
 
 }  // namespace
