@@ -1,4 +1,4 @@
-// The CPU cost of one frame of each scene, as RunGame's loop runs it (pump, frame pass,
+// The cost of one frame of each scene, as RunGame's loop runs it (pump, frame pass,
 // present), on the headless software renderer with the shipped data. Each scene is put
 // in its heaviest steady state and kept there; every benchmark also reports the frame's
 // share of the 1/60 s budget.
@@ -86,9 +86,9 @@ void SpreadEnemiesOnScreen(int tileSize) {
     enemy.y = rows.first + index / width;
     if (enemy.x == Player.x && enemy.y == Player.y) ++enemy.x;
     enemy.kind = i % (kEnemyWanderer + 1);
-    enemy.dir = i % 4;
+    enemy.dir = i % (kFacingUp + 1);
     enemy.state = kEnemyActive;
-    while (WatchesNinja(enemy)) enemy.dir = (enemy.dir + 1) % 4;
+    while (WatchesNinja(enemy)) enemy.dir = (enemy.dir + 1) % (kFacingUp + 1);
   }
 }
 
@@ -104,9 +104,15 @@ void SetUpCastle(int tileSize) {
 
 void BM_CastleStageFrame(benchmark::State& state) {
   HeadlessGame game;
-  if (!game.started()) return state.SkipWithError("the game did not start");
+  if (!game.started()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
   SetUpCastle(static_cast<int>(state.range(0)));
-  if (IsPlayerSpotted()) return state.SkipWithError("an enemy sees the ninja");
+  if (IsPlayerSpotted()) {
+    state.SkipWithError("an enemy sees the ninja");
+    return;
+  }
   TimeFrames(state);
   if (SceneState != kSceneStage || Stage.Spotted != 0) state.SkipWithError("the stage did not hold");
 }
@@ -123,10 +129,12 @@ constexpr int kObjectLeft = 16;
 constexpr int kObjectRight = 624;
 constexpr double kBlastRadius = 40.0;
 constexpr double kFallingBombRadius = 5.0;
+constexpr double kBombFallSpeed = 3.0;
 constexpr double kDartSpeed = 4.0;
 constexpr double kTimeItemSpeed = 5.0;
 // ActionTime held here: 30 seconds left and never a spawn frame (all groups are full anyway).
 constexpr int kHeldActionTime = 1;
+constexpr int kSettleFrames = 60;
 
 struct Object_Group {
   Action_Object* slots;
@@ -134,15 +142,7 @@ struct Object_Group {
   double vx, vy;
 };
 
-struct Action_Snapshot {
-  Action_Object sushi[kSushiSlots];
-  Action_Object timeItems[kTimeItemSlots];
-  Action_Object shuriken[kShurikenSlots];
-  Action_Object kunai[kKunaiSlots];
-  Action_Object bombs[kBombSlots];
-};
-Action_Snapshot FullGroups;
-
+// Puts every object back in its place before each frame, so that none leaves or runs out.
 void FillGroups() {
   const Object_Group groups[] = {
       {Sushi, kSushiSlots, 0.0, 0.0},
@@ -169,25 +169,8 @@ void FillGroups() {
   for (int i = 0; i < kBombSlots; ++i) {
     const bool blasting = i % 2 == 0;
     Bombs[i].R = blasting ? kBlastRadius : kFallingBombRadius;
-    Bombs[i].VY = blasting ? 0.0 : 3.0;
+    Bombs[i].VY = blasting ? 0.0 : kBombFallSpeed;
   }
-}
-
-void SaveGroups() {
-  std::copy(std::begin(Sushi), std::end(Sushi), FullGroups.sushi);
-  std::copy(std::begin(TimeItems), std::end(TimeItems), FullGroups.timeItems);
-  std::copy(std::begin(Shuriken), std::end(Shuriken), FullGroups.shuriken);
-  std::copy(std::begin(Kunai), std::end(Kunai), FullGroups.kunai);
-  std::copy(std::begin(Bombs), std::end(Bombs), FullGroups.bombs);
-}
-
-// Puts every object back where it was, before the frame moves it on.
-void RestoreGroups() {
-  std::copy(std::begin(FullGroups.sushi), std::end(FullGroups.sushi), Sushi);
-  std::copy(std::begin(FullGroups.timeItems), std::end(FullGroups.timeItems), TimeItems);
-  std::copy(std::begin(FullGroups.shuriken), std::end(FullGroups.shuriken), Shuriken);
-  std::copy(std::begin(FullGroups.kunai), std::end(FullGroups.kunai), Kunai);
-  std::copy(std::begin(FullGroups.bombs), std::end(FullGroups.bombs), Bombs);
   std::fill(std::begin(SushiLife), std::end(SushiLife), 1);
   ActionTime = kHeldActionTime;
 }
@@ -210,13 +193,17 @@ bool InitActionWithGrid() {
 
 void BM_ActionFrame(benchmark::State& state) {
   HeadlessGame game;
-  if (!game.started()) return state.SkipWithError("the game did not start");
-  if (!InitActionWithGrid()) return state.SkipWithError("no seed gave the grid of platforms");
+  if (!game.started()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  if (!InitActionWithGrid()) {
+    state.SkipWithError("no seed gave the grid of platforms");
+    return;
+  }
   SceneState = kSceneAction;
-  for (int i = 0; i < 60; ++i) RunOneFrame();  // the ninja lands and the view settles
-  FillGroups();
-  SaveGroups();
-  TimeFrames(state, RestoreGroups);
+  for (int i = 0; i < kSettleFrames; ++i) RunOneFrame();  // the ninja lands, the view settles
+  TimeFrames(state, FillGroups);
   if (SceneState != kSceneAction || ActionEnded != 0 || SushiCount != 0) {
     state.SkipWithError("the mini-game did not hold");
   }
@@ -227,7 +214,10 @@ BENCHMARK(BM_ActionFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TitleFrame(benchmark::State& state) {
   HeadlessGame game;
-  if (!game.started()) return state.SkipWithError("the game did not start");
+  if (!game.started()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
   TimeFrames(state);  // the prompt pulses on its own
   if (SceneState != kSceneTitle) state.SkipWithError("the title did not hold");
 }
@@ -237,7 +227,10 @@ constexpr int kShownTurnTotal = 321;
 
 void BM_ResultFrame(benchmark::State& state) {
   HeadlessGame game;
-  if (!game.started()) return state.SkipWithError("the game did not start");
+  if (!game.started()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
   SceneState = kSceneResult;
   Player.turns = kShownTurnTotal;
   TimeFrames(state);
