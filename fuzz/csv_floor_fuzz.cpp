@@ -1,0 +1,123 @@
+// Fuzzes the CSV reader and the floor loaders: any bytes as the map and enemy files of both
+// floors must load without a crash or a read out of bounds, into exactly what the cells say,
+// and leave the enemies fit to take their turns.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "game/characters.h"
+#include "game/csv.h"
+#include "game/enemies.h"
+#include "game/floor_data.h"
+#include "game/stage.h"
+#include "kit/kit_test.h"
+
+namespace {
+
+// The floors' files, all given the same bytes.
+constexpr const char* kFloorFiles[] = {"sound/stage.csv", "sound/enemy.csv", "sound/stage2.csv",
+                                       "sound/enemy2.csv"};
+constexpr int kFloors[] = {1, 2};
+constexpr int kLongestCell = 5999;  // the reader's 6000-byte line buffer less its zero byte
+constexpr int kEndMark = -1;
+constexpr int kEnemyCells = 4;      // x, y, kind, facing
+constexpr int kTurns = 3;
+constexpr std::uint32_t kRandomSeed = 1;
+
+bool HasCell(const Csv_Table& table, std::size_t row, std::size_t cell) {
+  return row < table.size() && cell < table[row].size();
+}
+
+void CheckTable(const Csv_Table& table) {
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    for (const std::string& cell : table[row]) {
+      FUZZ_CHECK(!cell.empty());
+      FUZZ_CHECK(cell.size() <= static_cast<std::size_t>(kLongestCell));
+      FUZZ_CHECK(cell.find(',') == std::string::npos);
+      FUZZ_CHECK(cell.find('\0') == std::string::npos);
+    }
+    const bool endMark = !table[row].empty() && CellValue(table[row][0]) == kEndMark;
+    FUZZ_CHECK(!endMark || row + 1 == table.size());  // nothing is read past the end mark
+  }
+}
+
+// The map holds each cell's value where the file has one, void elsewhere.
+void CheckMap(const Csv_Table& table) {
+  for (int x = 0; x < kMapSize; ++x) {
+    for (int y = 0; y < kMapSize; ++y) {
+      const int expected = HasCell(table, y, x) ? CellValue(table[y][x]) : kSquareVoid;
+      FUZZ_CHECK(Stage.Map[x][y] == expected);
+      FUZZ_CHECK(SquareCode(x, y) == expected);
+    }
+  }
+}
+
+// Slot k holds line k when that line has all four cells; slot 0 (the heading) is never used.
+void CheckEnemies(const Csv_Table& table) {
+  FUZZ_CHECK(Enemies[0].state == kEnemyAbsent);
+  for (std::size_t slot = 1; slot < kEnemySlots; ++slot) {
+    const Enemy_On_Stage& enemy = Enemies[slot];
+    if (!HasCell(table, slot, kEnemyCells - 1)) {
+      FUZZ_CHECK(enemy.state == kEnemyAbsent);
+      continue;
+    }
+    if (enemy.state == kEnemyAbsent) continue;  // past the floor's count
+    FUZZ_CHECK(enemy.state == kEnemyActive);
+    FUZZ_CHECK(enemy.x == CellValue(table[slot][0]));
+    FUZZ_CHECK(enemy.y == CellValue(table[slot][1]));
+    FUZZ_CHECK(enemy.kind == CellValue(table[slot][2]));
+    FUZZ_CHECK(enemy.dir == CellValue(table[slot][3]));
+  }
+}
+
+bool IsFacing(int dir) { return dir >= kFacingDown && dir <= kFacingUp; }
+
+// A few turns with the sighting test: nobody jumps, facings stay what they can be.
+void PlayTurns() {
+  KitTestSetRandomSeed(kRandomSeed);
+  for (int turn = 0; turn < kTurns; ++turn) {
+    Enemy_On_Stage before[kEnemySlots];
+    for (int slot = 0; slot < kEnemySlots; ++slot) before[slot] = Enemies[slot];
+    MoveEnemies();
+    IsPlayerSpotted();
+    for (int slot = 0; slot < kEnemySlots; ++slot) {
+      const Enemy_On_Stage& was = before[slot];
+      const Enemy_On_Stage& now = Enemies[slot];
+      FUZZ_CHECK(now.kind == was.kind);
+      // Only an arrow can give a facing to an enemy whose list entry had none.
+      if (IsFacing(was.dir)) FUZZ_CHECK(IsFacing(now.dir));
+      if (!IsFacing(was.dir) && was.kind != kEnemyArrowFollower) FUZZ_CHECK(now.dir == was.dir);
+      const long long stepX = static_cast<long long>(now.x) - was.x;
+      const long long stepY = static_cast<long long>(now.y) - was.y;
+      FUZZ_CHECK((stepX == 0 && stepY == 0) || (was.state == kEnemyActive && stepX * stepX + stepY * stepY == 1));
+      if (was.state == kEnemyAbsent) FUZZ_CHECK(now.state == kEnemyAbsent);
+      if (was.state == kEnemySpotter) FUZZ_CHECK(now.state == kEnemySpotter);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterScratchFolder();
+  KitTestEnableHeadless(true);  // a load failure is recorded, not shown in a box
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (const char* path : kFloorFiles) WriteScratchFile(path, data, size);
+
+  Csv_Table table;
+  LoadCsv(table, kFloorFiles[0]);
+  CheckTable(table);
+
+  for (int floor : kFloors) {
+    ChangeFloor(floor);
+    CheckMap(table);
+    CheckEnemies(table);
+    PlayTurns();
+  }
+  KitTestClearMessageBoxLog();
+  return 0;
+}

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Plays the built game in a real X11 window on a virtual display (Xvfb), driven by key
+# presses as a player would: Esc answers the full-screen question (No), Z on the title
+# brings the how-to-play picture, Z again closes it onto the stage, Esc ends the game.
+# Screenshots of the title, the how-to-play picture and the stage must be real pictures
+# (many colours, each unlike the one before), and the game must exit with code 0.
+#
+# Usage: real_window.sh <game executable> <data folder> [<folder for screenshots and log>]
+set -euo pipefail
+
+game=$(realpath "$1")
+data=$(realpath "$2")
+out=$(realpath -m "${3:-real_window}")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/game.log
+
+readonly kCaption="ゾルメキア"      # both the question box and the game window
+readonly kGameClass="zolmekia"     # only the game window has a class
+readonly kMinColours=8             # a blank or cleared window has one or two
+readonly kMinChangedPixels=30000   # of 307200: a tenth of the picture
+readonly kKeyHold=0.1              # the game samples keys once a frame
+readonly kSettleSeconds=2.5        # a scene change fades over well under a second
+deadline=$((SECONDS + 55))
+
+xvfb_pid=""
+game_pid=""
+scratch=$(mktemp -d)
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "real_window: FAILED: $*" >&2
+  if [[ -s "$out/game.log" ]]; then
+    echo "--- game output ---" >&2
+    tail -n 40 "$out/game.log" >&2
+  fi
+  exit 1
+}
+
+# Polls the command every 0.1 s until it succeeds, for at most the given seconds.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local until=$((SECONDS + seconds))
+  ((until < deadline)) || until=$deadline
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < until)) || fail "timed out waiting for $what"
+    if [[ -n "$game_pid" ]] && ! kill -0 "$game_pid" 2>/dev/null; then fail "the game ended while waiting for $what"; fi
+    sleep 0.1
+  done
+}
+
+press() {
+  xdotool keydown "$1"
+  sleep "$kKeyHold"
+  xdotool keyup "$1"
+}
+
+# Window ids. This xdotool cannot match names outside ASCII, so the question box is found
+# among the shown top-level windows by reading each one's name; only the game window has a
+# class.
+game_window() { xdotool search --class "^${kGameClass}\$" | head -n 1; }
+question_box() {
+  local games window
+  games=$(xdotool search --class "^${kGameClass}\$" || true)
+  for window in $(xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null || true); do
+    grep -qx "$window" <<<"$games" && continue
+    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$kCaption" ]] && { echo "$window"; return 0; }
+  done
+  return 1
+}
+has_game_window() { [[ -n "$(game_window)" ]]; }
+
+shoot() { import -window "$(game_window)" "$out/$1.png"; }
+colours() { identify -format '%k' "$out/$1.png"; }
+changed_pixels() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true; }
+
+# A picture worth the name: many colours, and not the one shown before it.
+check_shot() {
+  local name=$1 before=${2:-}
+  local count
+  count=$(colours "$name")
+  ((count > kMinColours)) || fail "$name.png has only $count colours"
+  if [[ -n "$before" ]]; then
+    local changed
+    changed=$(changed_pixels "$before" "$name")
+    ((${changed%%.*} >= kMinChangedPixels)) || fail "$name.png differs from $before.png in only $changed pixels"
+    echo "real_window: $name: $count colours, $changed pixels changed"
+  else
+    echo "real_window: $name: $count colours"
+  fi
+}
+
+title_drawn() { shoot title && (($(colours title) > kMinColours)); }
+
+# A display of its own: Xvfb writes the number it took once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_until 10 "Xvfb" test -s "$scratch/display"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+
+# Without a window manager X11 delivers keys to the focused window, so each window in turn
+# is given the focus (no window manager means the game is never told it lost it).
+cd "$data"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" \
+  "$game" >"$out/game.log" 2>&1 &
+game_pid=$!
+
+wait_until 20 "the full-screen question" question_box
+box=$(question_box)
+xdotool windowfocus "$box"
+press Escape
+wait_until 20 "the game window" has_game_window
+question_box >/dev/null 2>&1 && fail "the question box is still open"
+window=$(game_window)
+xdotool windowfocus "$window"
+xdotool mousemove --window "$window" 320 240
+
+wait_until 20 "the title" title_drawn
+sleep "$kSettleSeconds"
+shoot title
+check_shot title
+
+press z
+sleep "$kSettleSeconds"
+shoot how_to_play
+check_shot how_to_play title
+
+press z
+sleep "$kSettleSeconds"
+shoot stage
+check_shot stage how_to_play
+
+press Escape
+until=$((SECONDS + 15))
+while kill -0 "$game_pid" 2>/dev/null; do
+  ((SECONDS < until)) || fail "the game did not exit after Esc"
+  sleep 0.1
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+((status == 0)) || fail "the game exited with code $status"
+echo "real_window: passed in ${SECONDS} s; screenshots in $out"
