@@ -6,7 +6,7 @@
 # (many colours, each unlike the one before), and the game must exit with code 0.
 #
 # Usage: real_window.sh <game executable> <data folder> [<folder for screenshots and log>]
-set -euo pipefail
+set -Eeuo pipefail
 
 game=$(realpath "$1")
 data=$(realpath "$2")
@@ -32,6 +32,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# Any other command that fails ends the test too; say which.
+trap 'echo "real_window: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 fail() {
   echo "real_window: FAILED: $*" >&2
@@ -42,17 +44,19 @@ fail() {
   exit 1
 }
 
-# Polls the command every 0.1 s until it succeeds, for at most the given seconds.
-wait_until() {
+# Polls the command every 0.1 s until it succeeds, for at most the given seconds, and
+# prints what it printed that time (a window that is found is then used as it was found).
+wait_for() {
   local seconds=$1 what=$2
   shift 2
-  local until=$((SECONDS + seconds))
+  local until=$((SECONDS + seconds)) output
   ((until < deadline)) || until=$deadline
-  until "$@" >/dev/null 2>&1; do
+  until output=$("$@" 2>/dev/null); do
     ((SECONDS < until)) || fail "timed out waiting for $what"
     if [[ -n "$game_pid" ]] && ! kill -0 "$game_pid" 2>/dev/null; then fail "the game ended while waiting for $what"; fi
     sleep 0.1
   done
+  [[ -z "$output" ]] || echo "$output"
 }
 
 press() {
@@ -64,7 +68,7 @@ press() {
 # Window ids. This xdotool cannot match names outside ASCII, so the question box is found
 # among the shown top-level windows by reading each one's name; only the game window has a
 # class.
-game_window() { xdotool search --class "^${kGameClass}\$" | head -n 1; }
+game_window() { xdotool search --onlyvisible --class "^${kGameClass}\$" | head -n 1; }
 question_box() {
   local games window
   games=$(xdotool search --class "^${kGameClass}\$" || true)
@@ -74,9 +78,8 @@ question_box() {
   done
   return 1
 }
-has_game_window() { [[ -n "$(game_window)" ]]; }
 
-shoot() { import -window "$(game_window)" "$out/$1.png"; }
+shoot() { import -window "$window" "$out/$1.png"; }
 colours() { identify -format '%k' "$out/$1.png"; }
 changed_pixels() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true; }
 
@@ -90,9 +93,9 @@ check_shot() {
     local changed
     changed=$(changed_pixels "$before" "$name")
     ((${changed%%.*} >= kMinChangedPixels)) || fail "$name.png differs from $before.png in only $changed pixels"
-    echo "real_window: $name: $count colours, $changed pixels changed"
+    echo "real_window: $name: $count colours, $changed pixels changed (at ${SECONDS} s)"
   else
-    echo "real_window: $name: $count colours"
+    echo "real_window: $name: $count colours (at ${SECONDS} s)"
   fi
 }
 
@@ -101,7 +104,7 @@ title_drawn() { shoot title && (($(colours title) > kMinColours)); }
 # A display of its own: Xvfb writes the number it took once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
-wait_until 10 "Xvfb" test -s "$scratch/display"
+wait_for 10 "Xvfb" test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 # Without a window manager X11 delivers keys to the focused window, so each window in turn
@@ -111,17 +114,17 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="detect_leaks=0:${ASAN_OP
   "$game" >"$out/game.log" 2>&1 &
 game_pid=$!
 
-wait_until 20 "the full-screen question" question_box
-box=$(question_box)
+box=$(wait_for 20 "the full-screen question" question_box)
+echo "real_window: the question box is up (at ${SECONDS} s)"
 xdotool windowfocus "$box"
 press Escape
-wait_until 20 "the game window" has_game_window
+window=$(wait_for 20 "the game window" game_window)
 question_box >/dev/null 2>&1 && fail "the question box is still open"
-window=$(game_window)
+echo "real_window: the game window is up (at ${SECONDS} s)"
 xdotool windowfocus "$window"
 xdotool mousemove --window "$window" 320 240
 
-wait_until 20 "the title" title_drawn
+wait_for 20 "the title" title_drawn
 sleep "$kSettleSeconds"
 shoot title
 check_shot title
