@@ -3,29 +3,26 @@
 // floor 2 to the king, an encounter played out in the mini-game, the escape through the
 // changed map to the exit, the result, a new game, the title again and Esc.
 //
-// The route is not written down: every turn it is worked out afresh from the loaded maps,
-// so the run follows the shipped castle wherever its maps change.
+// The route is not written down: every turn is worked out afresh from the live game (see
+// castle_route.h), so the run follows the shipped castle wherever its maps change. The
+// ninja keeps out of sight until the kill, then walks into a guard's view on purpose if he
+// has not been seen yet: the run must play an encounter.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <bitset>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "game/action_scene.h"
 #include "game/action_setup.h"
 #include "game/characters.h"
-#include "game/csv.h"
 #include "game/enemies.h"
 #include "game/fade.h"
 #include "game/frame_loop.h"
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/castle_route.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -42,392 +39,12 @@ constexpr Rgb kActionPanelGround = {248, 238, 228};
 constexpr int kActionPanelX = 154, kActionPanelY = 26;  // right of the sushi count
 constexpr int kCentreX = 320, kCentreY = 240;
 
-// Where the escape opens the secret passage on floor 2, and where it walls the way in.
-constexpr Map_Square kEscapeOpened[] = {{1, 12}, {2, 12}, {1, 18}, {2, 18}};
-constexpr Map_Square kEscapeWalled[] = {{6, 12}, {7, 12}, {8, 12}};
+// Z during the alarm leaves this many frames before the mini-game.
+constexpr int kAlarmCutFrames = 60;
 
-constexpr int kKillPhase = 0;
-constexpr int kEscapePhase = 1;
-
-// --------------------------------------------------------------- the castle --
-
-constexpr int kSquares = kMapSize * kMapSize;
-using Square_Set = std::bitset<kSquares>;
-
-int Index(int x, int y) { return y * kMapSize + x; }
-bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < kMapSize && y < kMapSize; }
-
-// A square of the castle on one of its two floors.
-struct Place {
-  int floor, x, y;
-  bool operator==(const Place& other) const {
-    return floor == other.floor && x == other.x && y == other.y;
-  }
-};
-
-std::string ToString(const Place& place) {
-  return "floor " + std::to_string(place.floor) + " (" + std::to_string(place.x) + ", " +
-         std::to_string(place.y) + ")";
-}
-
-Place Here() { return {Stage.Floor, Player.x, Player.y}; }
-
-// A turn of the ninja: the key that makes it and the step it takes.
-struct Turn_Key {
-  int key;
-  int dx, dy;
-};
-constexpr Turn_Key kTurnKeys[] = {
-    {kKitKeyDown, 0, 1}, {kKitKeyLeft, -1, 0}, {kKitKeyRight, 1, 0},
-    {kKitKeyUp, 0, -1},  {kKitKeyX, 0, 0},  // the wait
-};
-constexpr int kTurnKeyCount = static_cast<int>(std::size(kTurnKeys));
-
-void AddSight(const Enemy_On_Stage& enemy, Square_Set* seen) {
-  Map_Square squares[kSightSquares];
-  const int count = SightSquares(enemy, squares);
-  for (int i = 0; i < count; ++i) {
-    if (OnMap(squares[i].x, squares[i].y)) seen->set(Index(squares[i].x, squares[i].y));
-  }
-}
-
-// A floor as its files hold it: what the game finds on arriving there.
-struct Floor_File {
-  int map[kMapSize][kMapSize] = {};  // [x][y]
-  std::vector<Enemy_On_Stage> enemies;
-};
-
-Floor_File ReadFloorFile(const char* mapPath, const char* enemyPath) {
-  Floor_File floor;
-  Csv_Table map;
-  LoadCsv(map, mapPath);
-  for (int y = 0; y < kMapSize && y < static_cast<int>(map.size()); ++y) {
-    for (int x = 0; x < kMapSize && x < static_cast<int>(map[y].size()); ++x) {
-      floor.map[x][y] = CellValue(map[y][x]);
-    }
-  }
-  Csv_Table list;
-  LoadCsv(list, enemyPath);
-  for (std::size_t row = 1; row < list.size(); ++row) {  // row 0 is the heading
-    if (list[row].size() < 4) continue;
-    Enemy_On_Stage enemy;
-    enemy.x = CellValue(list[row][0]);
-    enemy.y = CellValue(list[row][1]);
-    enemy.kind = CellValue(list[row][2]);
-    enemy.dir = CellValue(list[row][3]);
-    enemy.state = kEnemyActive;
-    floor.enemies.push_back(enemy);
-  }
-  return floor;
-}
-
-// What the enemies of the loaded floor will see after each of their next turns; index t
-// holds the squares seen once they have moved t times.
-struct Sight_Forecast {
-  std::vector<Square_Set> guards;     // the enemies whose turns draw no dice, exactly
-  std::vector<Square_Set> wanderers;  // everything a wanderer might see, whatever its dice
-};
-
-// The guards' turns are played through the game's own MoveEnemies on the live enemies,
-// which are put back afterwards; the wanderers are left out, so no dice are drawn.
-std::vector<Square_Set> ForecastGuards(int turns) {
-  Enemy_On_Stage saved[kEnemySlots];
-  std::copy(std::begin(Enemies), std::end(Enemies), saved);
-  for (Enemy_On_Stage& enemy : Enemies) {
-    if (enemy.kind == kEnemyWanderer) enemy.state = kEnemyAbsent;
-  }
-  std::vector<Square_Set> seen(turns + 1);
-  for (int turn = 0; turn <= turns; ++turn) {
-    if (turn > 0) MoveEnemies();
-    for (const Enemy_On_Stage& enemy : Enemies) {
-      if (enemy.state == kEnemyActive) AddSight(enemy, &seen[turn]);
-    }
-  }
-  std::copy(std::begin(saved), std::end(saved), Enemies);
-  return seen;
-}
-
-// A wanderer's next turn is one of three: a turn either way or a step ahead. Further on it
-// may stand anywhere it can walk to in as many steps, facing any way.
-std::vector<Square_Set> ForecastWanderers(int turns) {
-  std::vector<Square_Set> seen(turns + 1);
-  for (const Enemy_On_Stage& enemy : Enemies) {
-    if (enemy.state != kEnemyActive || enemy.kind != kEnemyWanderer) continue;
-    AddSight(enemy, &seen[0]);
-    Enemy_On_Stage turned = enemy;
-    turned.TurnClockwise();
-    AddSight(turned, &seen[1]);
-    turned = enemy;
-    turned.TurnCounterClockwise();
-    AddSight(turned, &seen[1]);
-    Enemy_On_Stage stepped = enemy;
-    SquareAhead(enemy.x, enemy.y, enemy.dir, &stepped.x, &stepped.y);
-    if (SquareCode(stepped.x, stepped.y) == kSquareWander) AddSight(stepped, &seen[1]);
-
-    // Beyond the next turn: every square its steps reach by then, and all round each.
-    Square_Set stands, around;
-    std::vector<int> frontier;
-    auto standOn = [&](int x, int y) {
-      stands.set(Index(x, y));
-      frontier.push_back(Index(x, y));
-      for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-          if (OnMap(x + dx, y + dy)) around.set(Index(x + dx, y + dy));
-        }
-      }
-    };
-    if (OnMap(enemy.x, enemy.y)) standOn(enemy.x, enemy.y);
-    for (int turn = 2; turn <= turns; ++turn) {
-      std::vector<int> edge;
-      edge.swap(frontier);
-      for (int square : edge) {
-        for (int k = 0; k < 4; ++k) {
-          const int x = square % kMapSize + kTurnKeys[k].dx,
-                    y = square / kMapSize + kTurnKeys[k].dy;
-          if (SquareCode(x, y) == kSquareWander && !stands.test(Index(x, y))) standOn(x, y);
-        }
-      }
-      seen[turn] |= around;
-    }
-  }
-  return seen;
-}
-
-// How the route finder treats the enemies' eyes on a turn.
-enum class Boldness {
-  kSneak,  // out of sight as far ahead as it can see a way
-  kBold,   // the shortest way, seen or not
-  kSeek,   // into a guard's sight on purpose: the run needs an encounter
-};
-
-// How many turns ahead a sneaking ninja plans.
-constexpr int kLookAhead = 32;
-
-// Works out the ninja's turns from the live game: the loaded floor as the game holds it (with
-// the escape's changes once made), the other floor as its files hold it, the goal of the
-// phase (the tatami, then the exit) and what the enemies will see in the turns to come.
-class Route_Finder {
- public:
-  Route_Finder()
-      : floors_{ReadFloorFile("sound/stage.csv", "sound/enemy.csv"),
-                ReadFloorFile("sound/stage2.csv", "sound/enemy2.csv")} {
-    for (int floor : {1, 2}) {
-      for (const Enemy_On_Stage& enemy : floors_[floor - 1].enemies)
-        AddSight(enemy, &seenOnArrival_[floor - 1]);
-    }
-  }
-
-  int CodeAt(const Place& place) const {
-    if (place.floor == Stage.Floor) return SquareCode(place.x, place.y);
-    if (!OnMap(place.x, place.y) || (place.floor != 1 && place.floor != 2)) return kSquareVoid;
-    if (place.floor == 2 && Stage.Phase == kEscapePhase) {
-      // The game changes floor 2 on the first turn there; plan as if it had.
-      for (const Map_Square& square : kEscapeOpened) {
-        if (square.x == place.x && square.y == place.y) return kSquareFloor;
-      }
-      for (const Map_Square& square : kEscapeWalled) {
-        if (square.x == place.x && square.y == place.y) return kSquareWall;
-      }
-    }
-    return floors_[place.floor - 1].map[place.x][place.y];
-  }
-
-  // Where a turn leads, the stairs included; false when the step is refused.
-  bool Follow(const Place& from, const Turn_Key& turn, Place* to) const {
-    *to = {from.floor, from.x + turn.dx, from.y + turn.dy};
-    const int code = CodeAt(*to);
-    if (code == kSquareVoid || code == kSquareWall) return false;
-    if (code == kSquareStairs && (turn.dx != 0 || turn.dy != 0)) {
-      *to = (from.floor == 1) ? Place{2, to->x - 2, to->y + 6} : Place{1, to->x, to->y - 6};
-    }
-    return OnMap(to->x, to->y);
-  }
-
-  bool IsGoal(const Place& place) const {
-    return CodeAt(place) == (Stage.Phase == kKillPhase ? kSquareTatami : kSquareExit);
-  }
-
-  // Turns from the place to the phase's goal, -1 when there is no way.
-  int DistanceToGoal(const Place& place) const { return DistanceField()[Slot(place)]; }
-
-  // The next turn as an index of kTurnKeys, or -1 when the goal cannot be reached.
-  int ChooseTurn(Boldness boldness) const {
-    const std::vector<int> field = DistanceField();
-    if (field[Slot(Here())] < 0) return -1;
-    if (boldness == Boldness::kSneak) {
-      const Sight_Forecast forecast = {ForecastGuards(kLookAhead), ForecastWanderers(kLookAhead)};
-      // First with every wanderer's reach counted, then with its next turn only.
-      for (bool wanderersFarAhead : {true, false}) {
-        const int turn = CarefulTurn(field, forecast, wanderersFarAhead);
-        if (turn >= 0) return turn;
-      }
-    }
-    if (boldness == Boldness::kSeek) {
-      const Square_Set seen = ForecastGuards(1)[1];
-      for (int k = 0; k < kTurnKeyCount; ++k) {
-        Place to;
-        if (Follow(Here(), kTurnKeys[k], &to) && IsSeen(to, seen) && field[Slot(to)] >= 0) return k;
-      }
-    }
-    return ShortestTurn(field);
-  }
-
- private:
-  static int Slot(const Place& place) {
-    return (place.floor - 1) * kSquares + Index(place.x, place.y);
-  }
-  static Place PlaceOf(int slot) {
-    return {slot / kSquares + 1, slot % kSquares % kMapSize, slot % kSquares / kMapSize};
-  }
-
-  // The distance of every place to the goal, keeping clear of the squares that still guards
-  // watch wherever the ninja's place allows.
-  std::vector<int> DistanceField() const {
-    Square_Set watched[2] = {StillGuardSight(1), StillGuardSight(2)};
-    std::vector<int> field = DistanceField(watched);
-    if (field[Slot(Here())] >= 0) return field;
-    watched[0].reset();
-    watched[1].reset();
-    return DistanceField(watched);
-  }
-
-  bool IsWalkable(const Place& place) const {
-    const int code = CodeAt(place);
-    return code != kSquareVoid && code != kSquareWall;
-  }
-
-  // A search backwards from the goal over the turns that lead into each place: a step from
-  // a square next to it, or a step onto stairs of the other floor that land on it.
-  std::vector<int> DistanceField(const Square_Set (&watched)[2]) const {
-    std::vector<Place> stairs;
-    std::vector<int> field(2 * kSquares, -1);
-    std::deque<int> todo;
-    for (int slot = 0; slot < 2 * kSquares; ++slot) {
-      const Place place = PlaceOf(slot);
-      if (CodeAt(place) == kSquareStairs) stairs.push_back(place);
-      if (IsWalkable(place) && IsGoal(place)) {
-        field[slot] = 0;
-        todo.push_back(slot);
-      }
-    }
-    auto reach = [&](const Place& from, int distance) {
-      if (!IsWalkable(from) || CodeAt(from) == kSquareStairs || field[Slot(from)] >= 0) return;
-      field[Slot(from)] = distance;
-      todo.push_back(Slot(from));
-    };
-    while (!todo.empty()) {
-      const int slot = todo.front();
-      todo.pop_front();
-      const Place place = PlaceOf(slot);
-      if (field[slot] > 0 && watched[place.floor - 1].test(Index(place.x, place.y))) continue;
-      for (int k = 0; k < 4; ++k) {
-        reach({place.floor, place.x - kTurnKeys[k].dx, place.y - kTurnKeys[k].dy}, field[slot] + 1);
-      }
-      for (const Place& step : stairs) {
-        Place landing;
-        if (step.floor == place.floor ||
-            !Follow({step.floor, step.x, step.y - 1}, kTurnKeys[0], &landing))
-          continue;
-        if (!(landing == place)) continue;
-        for (int k = 0; k < 4; ++k) {
-          reach({step.floor, step.x - kTurnKeys[k].dx, step.y - kTurnKeys[k].dy}, field[slot] + 1);
-        }
-      }
-    }
-    return field;
-  }
-
-  // The first turn of the way that stays out of sight for the turns ahead and ends nearest
-  // the goal: a search over the squares of the loaded floor, turn by turn. -1 when every
-  // way is seen before the end of the look-ahead, the stairs or the goal.
-  int CarefulTurn(const std::vector<int>& field, const Sight_Forecast& forecast,
-                  bool wanderersFarAhead) const {
-    int best = -1, bestScore = 0;
-    auto consider = [&](int firstTurn, int score) {
-      if (best < 0 || score < bestScore) {
-        best = firstTurn;
-        bestScore = score;
-      }
-    };
-    std::vector<int> firstTurnAt(kSquares, -1);  // of the squares reached at this turn
-    std::vector<int> reached = {Index(Player.x, Player.y)};
-    for (int turn = 1; turn <= kLookAhead && !reached.empty(); ++turn) {
-      Square_Set seen = forecast.guards[turn];
-      if (turn == 1 || wanderersFarAhead) seen |= forecast.wanderers[turn];
-      std::vector<int> next;
-      std::vector<int> nextFirstTurn(kSquares, -1);
-      for (int square : reached) {
-        const Place from = {Stage.Floor, square % kMapSize, square / kMapSize};
-        for (int k = 0; k < kTurnKeyCount; ++k) {
-          const int firstTurn = (turn == 1) ? k : firstTurnAt[square];
-          Place to;
-          if (!Follow(from, kTurnKeys[k], &to) || field[Slot(to)] < 0) continue;
-          if (to.floor != Stage.Floor) {  // down or up the stairs: the search ends there
-            if (!seenOnArrival_[to.floor - 1].test(Index(to.x, to.y)))
-              consider(firstTurn, turn + field[Slot(to)]);
-            continue;
-          }
-          const int landing = Index(to.x, to.y);
-          if (seen.test(landing)) continue;
-          if (IsGoal(to)) {
-            consider(firstTurn, turn);
-            continue;
-          }
-          if (nextFirstTurn[landing] >= 0) continue;
-          nextFirstTurn[landing] = firstTurn;
-          next.push_back(landing);
-        }
-      }
-      reached.swap(next);
-      firstTurnAt.swap(nextFirstTurn);
-    }
-    for (int square : reached) {
-      consider(firstTurnAt[square],
-               kLookAhead + field[Slot({Stage.Floor, square % kMapSize, square / kMapSize})]);
-    }
-    return best;
-  }
-
-  // The first turn of a shortest way, seen or not.
-  int ShortestTurn(const std::vector<int>& field) const {
-    int best = -1, bestDistance = 0;
-    for (int k = 0; k < kTurnKeyCount; ++k) {
-      Place to;
-      if (!Follow(Here(), kTurnKeys[k], &to)) continue;
-      const int distance = field[Slot(to)];
-      if (distance >= 0 && (best < 0 || distance < bestDistance)) {
-        best = k;
-        bestDistance = distance;
-      }
-    }
-    return best;
-  }
-
-  bool IsSeen(const Place& place, const Square_Set& seenHere) const {
-    const Square_Set& seen =
-        (place.floor == Stage.Floor) ? seenHere : seenOnArrival_[place.floor - 1];
-    return seen.test(Index(place.x, place.y));
-  }
-
-  Square_Set StillGuardSight(int floor) const {
-    Square_Set seen;
-    if (floor == Stage.Floor) {
-      for (const Enemy_On_Stage& enemy : Enemies) {
-        if (enemy.state == kEnemyActive && enemy.kind == kEnemyStill) AddSight(enemy, &seen);
-      }
-    } else {
-      for (const Enemy_On_Stage& enemy : floors_[floor - 1].enemies) {
-        if (enemy.kind == kEnemyStill) AddSight(enemy, &seen);
-      }
-    }
-    return seen;
-  }
-
-  Floor_File floors_[2];
-  Square_Set seenOnArrival_[2];  // by the enemies of each floor, fresh from their list
-};
-
-// ----------------------------------------------------------------- the run --
+// What an encounter costs: exactly five sushi win it for 20 turns less one for every 180
+// frames it took; otherwise it costs 35 turns less 3 for each sushi.
+int ExpectedCharge(int sushi, int time) { return sushi == 5 ? 20 - time / 180 : 35 - 3 * sushi; }
 
 // Turns without coming nearer the goal before the ninja stops waiting for a guard to look
 // away and walks on regardless.
@@ -461,7 +78,7 @@ class Playthrough : public ::testing::Test {
       return false;
     }
     if (++frames_ >= kFrameBudget) {
-      ADD_FAILURE() << "stuck in scene " << SceneState << " at " << ToString(Here())
+      ADD_FAILURE() << "stuck in scene " << SceneState << " at " << ToString(PlayerPlace())
                     << ": countdown " << SwitchCountdown << ", lock " << InputLock << ", picture "
                     << HowToPlayRequest << ", spotted " << Stage.Spotted << ", fade " << FadeState;
       return false;
@@ -542,17 +159,19 @@ void Playthrough::StartFromTitle() {
   ASSERT_TRUE(Press(kKitKeyZ));
   ASSERT_TRUE(RunUntil([] { return HowToPlayRequest == 0; }));
   EXPECT_EQ(PixelAt(kTurnPanelX, kTurnPanelY), kTurnPanelGround);
-  EXPECT_EQ(Here(), (Place{1, kPlayerStartX, kPlayerStartY}));
+  EXPECT_EQ(PlayerPlace(), (Place{1, kPlayerStartX, kPlayerStartY}));
   EXPECT_EQ(Player.turns, 0);
 }
 
+// Out of sight until the kill; then, if no guard has seen him yet, into a guard's view. A
+// ninja who has waited too long for a guard to look away walks on regardless.
 Boldness Playthrough::ChooseBoldness() const {
   if (encounters_ == 0 && Stage.Phase == kEscapePhase) return Boldness::kSeek;
   return stalledTurns_ > kPatience ? Boldness::kBold : Boldness::kSneak;
 }
 
 bool Playthrough::TakeTurn() {
-  const Place from = Here();
+  const Place from = PlayerPlace();
   const int choice = route_.ChooseTurn(ChooseBoldness());
   if (choice < 0) {
     ADD_FAILURE() << "no way to the " << (Stage.Phase == kKillPhase ? "tatami" : "exit") << " from "
@@ -564,14 +183,14 @@ bool Playthrough::TakeTurn() {
   const bool counts = Stage.Phase == kEscapePhase;  // the kill's own step is not counted
   if (!Press(kTurnKeys[choice].key)) return false;
 
-  EXPECT_EQ(Here(), to) << "from " << ToString(from);
+  EXPECT_EQ(PlayerPlace(), to) << "from " << ToString(from);
   if (counts) {
     ++expectedTurns_;
     ++escapeTurns_;
   }
   EXPECT_EQ(Player.turns, expectedTurns_) << "after the turn to " << ToString(to);
   if (Stage.Phase == kEscapePhase && Stage.Floor == 2) {
-    for (const Map_Square& square : kEscapeOpened) {
+    for (const Map_Square& square : kEscapeOpenedSquares) {
       if (Player.x == square.x && Player.y == square.y) walkedSecretPassage_ = true;
     }
   }
@@ -579,7 +198,7 @@ bool Playthrough::TakeTurn() {
     if (!ExpectFadeToBlack("the stairs")) return false;
   }
 
-  const int distance = route_.DistanceToGoal(Here());
+  const int distance = route_.DistanceToGoal(PlayerPlace());
   if (distance < closest_) {
     closest_ = distance;
     stalledTurns_ = 0;
@@ -590,7 +209,7 @@ bool Playthrough::TakeTurn() {
 }
 
 bool Playthrough::WalkPhase(int phase) {
-  closest_ = route_.DistanceToGoal(Here());
+  closest_ = route_.DistanceToGoal(PlayerPlace());
   stalledTurns_ = 0;
   for (int turn = 0; turn < kMostTurns; ++turn) {
     while (!StageTakesATurn()) {
@@ -605,7 +224,7 @@ bool Playthrough::WalkPhase(int phase) {
     if (!TakeTurn()) return false;
     if (phase == kKillPhase && Stage.Phase == kEscapePhase) return true;
   }
-  ADD_FAILURE() << "still walking after " << kMostTurns << " turns, at " << ToString(Here());
+  ADD_FAILURE() << "still walking after " << kMostTurns << " turns, at " << ToString(PlayerPlace());
   return false;
 }
 
@@ -632,7 +251,7 @@ bool Playthrough::PlayEncounter() {
   ++encounters_;
   const int turnsBefore = Player.turns;
   if (!Press(kKitKeyZ)) return false;  // cuts the alarm's wait short
-  EXPECT_LE(SwitchCountdown, 60);
+  EXPECT_LE(SwitchCountdown, kAlarmCutFrames);
   if (!RunUntil([] { return SceneState == kSceneActionStart; })) return false;
   if (!RunFrame()) return false;
   EXPECT_EQ(SceneState, kSceneAction);
@@ -646,7 +265,7 @@ bool Playthrough::PlayEncounter() {
     if (!RunFrame()) return false;
   }
   KitTestReleaseAllKeys();
-  const int charge = (SushiCount == kSushiGoal) ? 20 - ActionTime / 180 : 35 - 3 * SushiCount;
+  const int charge = ExpectedCharge(SushiCount, ActionTime);
   charges_ += " " + std::to_string(charge);
   if (!RunUntil([] { return SceneState == kSceneStage; })) return false;
   expectedTurns_ += charge;
@@ -660,12 +279,14 @@ TEST_F(Playthrough, FromStartUpThroughAWholeGameAndBackToTheTitle) {
 
   // Floor 1 to the stairs, floor 2 to the king.
   ASSERT_TRUE(WalkPhase(kKillPhase));
-  EXPECT_EQ(Here(), (Place{2, kKingX, kKingY}));
+  EXPECT_EQ(PlayerPlace(), (Place{2, kKingX, kKingY}));
   EXPECT_EQ(Player.turns, expectedTurns_);  // only encounters cost turns before the kill
-  for (const Map_Square& square : kEscapeOpened)
+  for (const Map_Square& square : kEscapeOpenedSquares) {
     EXPECT_EQ(Stage.Map[square.x][square.y], kSquareFloor);
-  for (const Map_Square& square : kEscapeWalled)
+  }
+  for (const Map_Square& square : kEscapeWalledSquares) {
     EXPECT_EQ(Stage.Map[square.x][square.y], kSquareWall);
+  }
   if (Stage.Spotted == 0) {
     ASSERT_TRUE(ExpectFadeToBlack("the kill"));
   }
@@ -696,7 +317,7 @@ TEST_F(Playthrough, FromStartUpThroughAWholeGameAndBackToTheTitle) {
   ASSERT_TRUE(Press(kKitKeyZ));
   ASSERT_TRUE(RunUntil([] { return SceneState == kSceneTitle && FadeState == kFadeIdle; }));
   EXPECT_EQ(Player.turns, 0);
-  EXPECT_EQ(Here(), (Place{1, kPlayerStartX, kPlayerStartY}));
+  EXPECT_EQ(PlayerPlace(), (Place{1, kPlayerStartX, kPlayerStartY}));
   EXPECT_EQ(Stage.Phase, kKillPhase);
   EXPECT_FALSE(PixelAt(kCentreX, kCentreY) == kClearGrey);
   EXPECT_FALSE(PixelAt(kTurnPanelX, kTurnPanelY) == kTurnPanelGround);

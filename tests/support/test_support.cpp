@@ -117,3 +117,5 @@ std::string BmpFile(int width, int height, const std::function<Rgb(int x, int y)
   }
   return bytes;
 }
+
+void PrintTo(const Rgb& colour, std::ostream* out) { *out << ToString(colour); }

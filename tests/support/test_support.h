@@ -58,6 +58,7 @@ struct Rgb {
 };
 Rgb PixelAt(int x, int y);
 std::string ToString(const Rgb& colour);
+void PrintTo(const Rgb& colour, std::ostream* out);  // how GoogleTest shows a colour
 
 // The bytes of a 24-bit BMP file of width x height pixels, each coloured by colourAt(x, y):
 // image fixtures for TempDataDir::WriteFile.
