@@ -18,7 +18,7 @@ readonly kCaption="ゾルメキア"      # both the question box and the game wi
 readonly kGameClass="zolmekia"     # only the game window has a class
 readonly kMinColours=8             # a blank or cleared window has one or two
 readonly kMinChangedPixels=30000   # of 307200: a tenth of the picture
-readonly kKeyHold=0.1              # the game samples keys once a frame
+readonly kKeyHold=0.3              # the game samples keys once a frame, slow frames included
 readonly kSettleSeconds=2.5        # a scene change fades over well under a second
 deadline=$((SECONDS + 55))
 
