@@ -11,28 +11,9 @@
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/stage_fixture.h"
 
 namespace {
-
-void FillMap(int code) {
-  for (auto& column : Stage.Map) {
-    for (int& square : column) square = code;
-  }
-}
-
-void ClearEnemies() {
-  for (Enemy_On_Stage& enemy : Enemies) enemy = Enemy_On_Stage();
-}
-
-Enemy_On_Stage& PlaceEnemy(int slot, int x, int y, int kind, int dir) {
-  Enemy_On_Stage& enemy = Enemies[slot];
-  enemy.x = x;
-  enemy.y = y;
-  enemy.kind = kind;
-  enemy.dir = dir;
-  enemy.state = kEnemyActive;
-  return enemy;
-}
 
 class EnemyTurn : public ::testing::Test {
  protected:

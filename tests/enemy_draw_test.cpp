@@ -10,6 +10,7 @@
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/stage_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -32,16 +33,6 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, const char* what) {
   EXPECT_LE(std::abs(actual.r - expected.r), 1) << what << ": " << ToString(actual);
   EXPECT_LE(std::abs(actual.g - expected.g), 1) << what << ": " << ToString(actual);
   EXPECT_LE(std::abs(actual.b - expected.b), 1) << what << ": " << ToString(actual);
-}
-
-Enemy_On_Stage& PlaceEnemy(int slot, int x, int y, int kind, int dir, int state) {
-  Enemy_On_Stage& enemy = Enemies[slot];
-  enemy.x = x;
-  enemy.y = y;
-  enemy.kind = kind;
-  enemy.dir = dir;
-  enemy.state = state;
-  return enemy;
 }
 
 class EnemyDrawing : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "game/floor_data.h"
 #include "game/stage.h"
 #include "kit/kit_test.h"
+#include "tests/support/stage_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -37,12 +38,6 @@ Lines MapLines(int rows, int cells, int salt = 0) {
   Lines lines;
   for (int y = 0; y < rows; ++y) lines.push_back(MapLine(y, cells, salt));
   return lines;
-}
-
-void FillMap(int code) {
-  for (auto& column : Stage.Map) {
-    for (int& square : column) square = code;
-  }
 }
 
 // Compares the whole map with expected(x, y).

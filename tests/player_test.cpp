@@ -10,15 +10,10 @@
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/stage_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-void FillMap(int code) {
-  for (auto& column : Stage.Map) {
-    for (int& square : column) square = code;
-  }
-}
 
 struct Press {
   int Pad_Config::*button;

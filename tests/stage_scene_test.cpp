@@ -15,6 +15,7 @@
 #include "game/stage_scene.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/stage_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -24,22 +25,6 @@ constexpr int kKillSound = 100;
 constexpr int kEncounterSound = 101;
 constexpr int kStageMusic = 201;
 constexpr int kEscapeMusic = 202;
-
-void FillMap(int code) {
-  for (auto& column : Stage.Map) {
-    for (int& square : column) square = code;
-  }
-}
-
-Enemy_On_Stage& PlaceEnemy(int slot, int x, int y, int kind, int dir) {
-  Enemy_On_Stage& enemy = Enemies[slot];
-  enemy.x = x;
-  enemy.y = y;
-  enemy.kind = kind;
-  enemy.dir = dir;
-  enemy.state = kEnemyActive;
-  return enemy;
-}
 
 // The sound calls since the last clear, as "play <handle> <type> <from start>" and "stop <handle>".
 std::vector<std::string> SoundCalls() {
