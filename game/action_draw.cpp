@@ -8,11 +8,9 @@
 
 namespace {
 
-constexpr int kTransparent = 1;
 constexpr double kPlayerScale = 2.0;
 constexpr double kObjectScale = 1.5;
 constexpr double kIconScale = 1.0;
-constexpr int kFilled = 1;
 constexpr int kLineThickness = 1;
 constexpr int kLowTimeSeconds = 10;  // the time turns yellow below this
 
@@ -28,7 +26,7 @@ constexpr int kPanelInnerWidth = 3;
 int ScreenX(double worldX) { return static_cast<int>(worldX - ScrollX); }
 
 void DrawScaled(double worldX, double worldY, double scale, int image) {
-  KitDrawImageScaled(ScreenX(worldX), static_cast<int>(worldY), scale, 0.0, image, kTransparent,
+  KitDrawImageScaled(ScreenX(worldX), static_cast<int>(worldY), scale, 0.0, image, kKitTransparent,
                      0);
 }
 
@@ -45,7 +43,7 @@ void DrawBombs() {
     DrawScaled(bomb.X, bomb.Y, kObjectScale, BombImage);
     if (bomb.VY == 0.0) {
       KitFillCircle(ScreenX(bomb.X), static_cast<int>(bomb.Y), static_cast<int>(bomb.R),
-                    KitPackColour(0, 0, 0), kFilled, kLineThickness);
+                    KitPackColour(0, 0, 0), kKitFilled, kLineThickness);
     }
   }
 }
@@ -56,16 +54,16 @@ void DrawBlocks(const Action_Block* blocks) {
     if (!block.Active) continue;
     KitFillBox(ScreenX(block.X - block.HalfW), static_cast<int>(block.Y - block.HalfH),
                ScreenX(block.X + block.HalfW), static_cast<int>(block.Y + block.HalfH),
-               KitPackColour(0, 0, 0), kFilled);
+               KitPackColour(0, 0, 0), kKitFilled);
   }
 }
 
 void DrawStatusPanel() {
   KitFillBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, KitPackColour(248, 238, 228),
-             kFilled);
+             kKitFilled);
   DrawRoundFrame(kPanelLeft, kPanelTop, kPanelBottom, kPanelOuterWidth, kPanelInnerWidth,
                  KitPackColour(128, 128, 128), KitPackColour(200, 200, 200));
-  KitDrawImageScaled(26, 30, kIconScale, 0.0, SushiImage, kTransparent, 0);
+  KitDrawImageScaled(26, 30, kIconScale, 0.0, SushiImage, kKitTransparent, 0);
   KitDrawTextFormatted(40, 15, KitPackColour(0, 0, 255), Fonts[kFontPanel], "寿司 %d/5",
                        SushiCount);
 }
@@ -85,7 +83,7 @@ void DrawTimeLeft() {
 }  // namespace
 
 void DrawAction() {
-  KitDrawImage(static_cast<int>(-ScrollX), 0, ActionWallpaperImage, kTransparent);
+  KitDrawImage(static_cast<int>(-ScrollX), 0, ActionWallpaperImage, kKitTransparent);
   const int playerImage = (ActionPlayer.Facing == kActionFacingRight)
                               ? ActionPlayerImages[kActionPlayerImageRight]
                               : ActionPlayerImages[kActionPlayerImageLeft];

@@ -52,7 +52,7 @@ void Move(Action_Object& object) {
 // Returns whether it hit.
 bool TakeHit(Action_Object& object, int sound) {
   if (!ObjectHitsPlayer(object)) return false;
-  KitPlaySound(sound, kKitPlayBackground, 1);
+  KitPlaySound(sound, kKitPlayBackground, kKitFromStart);
   object.Active = false;
   return true;
 }

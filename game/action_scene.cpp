@@ -19,10 +19,10 @@ constexpr int kTurnsPerSushi = 3;
 // The castle's music of the phase the stage is in; no other phase has music.
 void ResumeStageMusic() {
   KitStopSound(MusicTracks[kMusicAction]);
-  if (Stage.Phase == 0) {
-    KitPlaySound(MusicTracks[kMusicStage], kKitPlayLoop, 1);
-  } else if (Stage.Phase == 1) {
-    KitPlaySound(MusicTracks[kMusicEscape], kKitPlayLoop, 1);
+  if (Stage.Phase == kPhaseKingAlive) {
+    KitPlaySound(MusicTracks[kMusicStage], kKitPlayLoop, kKitFromStart);
+  } else if (Stage.Phase == kPhaseEscape) {
+    KitPlaySound(MusicTracks[kMusicEscape], kKitPlayLoop, kKitFromStart);
   }
 }
 

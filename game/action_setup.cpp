@@ -134,7 +134,7 @@ void InitAction() {
   // one out of nowhere; a fresh encounter starts with the sky clear.
   for (Action_Object& item : TimeItems) item.Active = false;
   SetUpLayout(KitRandom(kLayoutCount - 1));
-  KitPlaySound(MusicTracks[kMusicAction], kKitPlayLoop, 1);
+  KitPlaySound(MusicTracks[kMusicAction], kKitPlayLoop, kKitFromStart);
   LoadActionFiles();
 }
 

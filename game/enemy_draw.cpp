@@ -15,7 +15,6 @@ constexpr const char* kExclamationPath = "graph/!.png";
 constexpr const char* kEnemyImageFailure = "敵画像読み込み失敗";
 constexpr int kSheetSide = 4;  // pictures across and down
 constexpr int kEnemyTileSide = 32;
-constexpr int kTransparent = 1;
 
 constexpr int kSightGrey = 105;
 constexpr int kSightBlendParameter = 100;
@@ -34,11 +33,6 @@ int PictureRow(int kind) {
 
 // The sheet's column is the facing; an unknown facing shows facing down.
 int PictureColumn(int dir) { return (dir >= kFacingDown && dir <= kFacingUp) ? dir : 0; }
-
-void DrawImageOnSquare(int image, int x, int y) {
-  const Square_Rect rect = SquareRect(x, y);
-  KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, image, kTransparent);
-}
 
 }  // namespace
 
@@ -65,7 +59,7 @@ void Enemy_On_Stage::DrawSight() {
     const int count = SightSquares(*this, squares);
     for (int i = 0; i < count; ++i) {
       const Square_Rect rect = SquareRect(squares[i].x, squares[i].y);
-      KitFillBox(rect.x1, rect.y1, rect.x2, rect.y2, grey, 1);
+      KitFillBox(rect.x1, rect.y1, rect.x2, rect.y2, grey, kKitFilled);
     }
   }
   KitSetBlend(kKitBlendOpaque, kOpaqueBlendParameter);

@@ -9,8 +9,6 @@ int HowToPlayCounter = 0;
 
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 constexpr int kFullAlpha = 255;
 // A ramp climbs over 20 steps and draws one frame past its end: counters 0 to 21.
 constexpr int kRampSteps = 20;
@@ -24,8 +22,8 @@ int FallingAlpha(int counter) { return kFullAlpha - counter * kFullAlpha / kRamp
 
 int RampResult(int counter) { return counter <= kRampSteps ? kRampRunning : kRampDone; }
 
-void FillScreen(KitColour colour) { KitFillBox(0, 0, kScreenWidth, kScreenHeight, colour, 1); }
-void DrawPicture(int image) { KitDrawImage(0, 0, image, 0); }
+void FillScreen(KitColour colour) { KitFillBox(0, 0, kScreenWidth, kScreenHeight, colour, kKitFilled); }
+void DrawPicture(int image) { KitDrawImage(0, 0, image, kKitSolid); }
 
 // Both steps leave opaque mode on: the hold box and the shown picture draw in whatever
 // mode is in force and must cover the screen.

@@ -28,8 +28,8 @@ constexpr int kEnemyCells = 4;
 
 // The files of floor 1 or 2; nullptr for any other floor.
 const Floor_Files* FilesOf(int floor) {
-  if (floor == 1) return &kFloor1Files;
-  if (floor == 2) return &kFloor2Files;
+  if (floor == kLowerFloor) return &kFloor1Files;
+  if (floor == kUpperFloor) return &kFloor2Files;
   return nullptr;
 }
 

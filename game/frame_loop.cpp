@@ -33,8 +33,6 @@ namespace {
 constexpr const char* kGameTitle = "ゾルメキア";
 constexpr const char* kFullScreenQuestion = "フルスクリーンにしますか？";
 constexpr int kGameIcon = 103;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 constexpr int kAskedColourBits = 24;  // refused by the kit, which keeps its default mode
 constexpr int kAskedRefreshRate = 60;
 constexpr int kSoundCopies = 3;
@@ -161,7 +159,7 @@ int StartUpGame() {
   LoadResultImages();
   HowToPlayRequest = 0;
   HowToPlayImage = KitLoadImage("graph/操作説明.png", 0);
-  KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, 1);
+  KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, kKitFromStart);
   return 0;
 }
 
@@ -179,7 +177,7 @@ bool RunFramePass() {
 void RunResultInput() {
   if (InputLock != 0 || SwitchCountdown != 0) return;
   UpdateStatePad();
-  if (CheckStatePad(PadConfig.Z) == 1) {
+  if (CheckStatePad(PadConfig.Z) == kPressedNow) {
     FadeRequest = 1;
     InputLock = kSwitchLockFrames;
     SwitchCountdown = kSwitchFrames;

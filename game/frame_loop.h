@@ -10,6 +10,10 @@ constexpr int kSceneStage = 5;
 constexpr int kSceneResult = 6;
 constexpr int kSceneNewGame = 7;
 
+// The picture the whole game is drawn for.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
 // The usual request of a scene that leaves: countdown and input lock, in frames.
 constexpr int kSwitchFrames = 20;
 constexpr int kSwitchLockFrames = 60;

@@ -2,6 +2,7 @@
 #pragma once
 
 constexpr int kPadSlots = 16;
+constexpr int kPressedNow = 1;  // a hold counter of exactly 1: pressed at the latest refresh
 
 // The pad slot that each logical button is read from.
 struct Pad_Config {

@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr int kPressedNow = 1;  // a hold counter of 1: pressed at the latest refresh
-constexpr int kEscapePhase = 1;
-constexpr int kKingFloor = 2;
-constexpr int kKingAlivePhase = 0;
-constexpr int kTransparent = 1;
 
 constexpr const char* kKingImagePath = "graph/king.png";
 constexpr const char* kPlayerImagePath = "graph/ninja.png";
@@ -24,12 +19,7 @@ bool IsPressedNow(int slot) { return CheckStatePad(slot) == kPressedNow; }
 
 // A step or a wait counts towards the score only during the escape.
 void CountTurn(Player_On_Stage& player) {
-  if (Stage.Phase == kEscapePhase) ++player.turns;
-}
-
-void DrawOnSquare(int image, int x, int y) {
-  const Square_Rect rect = SquareRect(x, y);
-  KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, image, kTransparent);
+  if (Stage.Phase == kPhaseEscape) ++player.turns;
 }
 
 }  // namespace
@@ -65,10 +55,10 @@ void Player_On_Stage::TryMove(int newX, int newY) {
   moved = 1;
 }
 
-void Player_On_Stage::Draw() { DrawOnSquare(images[dir], x, y); }
+void Player_On_Stage::Draw() { DrawImageOnSquare(images[dir], x, y); }
 
 void Object_On_Stage::Draw() {
-  if (Stage.Floor == kKingFloor && Stage.Phase == kKingAlivePhase) DrawOnSquare(image, x, y);
+  if (Stage.Floor == kUpperFloor && Stage.Phase == kPhaseKingAlive) DrawImageOnSquare(image, x, y);
 }
 
 void Object_On_Stage::Move() {}  // the king never moves

@@ -31,8 +31,8 @@ void LoadResultImages() {
 }
 
 void DrawResult() {
-  KitDrawImage(0, 0, ResultWallpaper, 0);
-  KitDrawImage(120, 80, ResultPicture, 1);
+  KitDrawImage(0, 0, ResultWallpaper, kKitSolid);
+  KitDrawImage(120, 80, ResultPicture, kKitTransparent);
   KitDrawTextFormatted(50, 240, White(), Fonts[kFontResult], "暗殺及び逃走成功");
   KitDrawTextFormatted(120, 340, White(), Fonts[kFontResult], "合計%dターン", Player.turns);
 }

@@ -82,8 +82,8 @@ const Square_Look& LookOf(int code) {
 // The TileImages slot drawn on a square of this look, or kNoImage.
 int ImageSlotOf(const Square_Look& look, int floor) {
   if (look.image != kStairsImageByFloor) return look.image;
-  if (floor == 1) return kStairsFloor1Image;
-  if (floor == 2) return kStairsFloor2Image;
+  if (floor == kLowerFloor) return kStairsFloor1Image;
+  if (floor == kUpperFloor) return kStairsFloor2Image;
   return kNoImage;
 }
 
@@ -95,7 +95,7 @@ Stage_Info::Stage_Info()
       OffX(0),
       OffY(0),
       TileSize(kStartTileSize),
-      Phase(0),
+      Phase(kPhaseKingAlive),
       Spotted(0) {
   FillMapPattern(Map);
 }
@@ -109,7 +109,7 @@ void Stage_Info::UpdateCamera() {
 }
 
 void Stage_Info::DrawMap() {
-  KitDrawImage(0, 0, TileImages[kBackgroundImage], 0);
+  KitDrawImage(0, 0, TileImages[kBackgroundImage], kKitSolid);
   for (int x = 0; x < kMapSize; ++x) {
     for (int y = 0; y < kMapSize; ++y) {
       const Square_Look& look = LookOf(Map[x][y]);
@@ -119,7 +119,7 @@ void Stage_Info::DrawMap() {
                  1);
       const int slot = ImageSlotOf(look, Floor);
       if (slot != kNoImage) {
-        KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, TileImages[slot], 1);
+        KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, TileImages[slot], kKitTransparent);
       }
     }
   }
@@ -150,4 +150,9 @@ int SquareCode(int x, int y) {
 Square_Rect SquareRect(int x, int y) {
   return {x * Stage.TileSize + Stage.OffX, y * Stage.TileSize + Stage.OffY,
           (x + 1) * Stage.TileSize + Stage.OffX, (y + 1) * Stage.TileSize + Stage.OffY};
+}
+
+void DrawImageOnSquare(int image, int x, int y) {
+  const Square_Rect rect = SquareRect(x, y);
+  KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, image, kKitTransparent);
 }

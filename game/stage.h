@@ -6,6 +6,11 @@ constexpr int kTileImageSlots = 9;
 constexpr int kMinTileSize = 8;
 constexpr int kMaxTileSize = 64;
 
+constexpr int kLowerFloor = 1;
+constexpr int kUpperFloor = 2;     // the king's floor
+constexpr int kPhaseKingAlive = 0;
+constexpr int kPhaseEscape = 1;
+
 // Square codes.
 constexpr int kSquareVoid = 0;
 constexpr int kSquareFloor = 1;
@@ -50,3 +55,5 @@ struct Square_Rect {
   int x1, y1, x2, y2;
 };
 Square_Rect SquareRect(int x, int y);
+// An image stretched over the square's rectangle, its colour key honoured (the figures).
+void DrawImageOnSquare(int image, int x, int y);

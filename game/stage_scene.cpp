@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int kPressedNow = 1;
-constexpr int kFromStart = 1;
-constexpr int kKillPhase = 0;    // the king alive
-constexpr int kEscapePhase = 1;  // after the kill
-constexpr int kLowerFloor = 1;
-constexpr int kUpperFloor = 2;
 
 // The logic runs with no countdown and the lock at 0, or in the one frame at 59 that
 // follows every usual transition.
@@ -47,7 +41,7 @@ bool IsPlayerOn(int x, int y) { return Player.x == x && Player.y == y; }
 
 int SquareUnderPlayer() { return SquareCode(Player.x, Player.y); }
 
-void PlayMusic(int slot) { KitPlaySound(MusicTracks[slot], kKitPlayLoop, kFromStart); }
+void PlayMusic(int slot) { KitPlaySound(MusicTracks[slot], kKitPlayLoop, kKitFromStart); }
 
 void StopStageMusic() {
   KitStopSound(MusicTracks[kMusicStage]);
@@ -63,10 +57,10 @@ void RequestSwitch() {
 
 void CueMusic() {
   if (InputLock != kMusicCueLock) return;
-  if (Stage.Phase == kKillPhase && IsPlayerOn(kPlayerStartX, kPlayerStartY)) {
+  if (Stage.Phase == kPhaseKingAlive && IsPlayerOn(kPlayerStartX, kPlayerStartY)) {
     PlayMusic(kMusicStage);
   }
-  if (Stage.Phase == kEscapePhase && IsPlayerOn(kKingX, kKingY)) {
+  if (Stage.Phase == kPhaseEscape && IsPlayerOn(kKingX, kKingY)) {
     KitStopSound(MusicTracks[kMusicStage]);
     PlayMusic(kMusicEscape);
   }
@@ -94,21 +88,21 @@ void TakeStairs() {
 }
 
 void KillKing() {
-  if (SquareUnderPlayer() != kSquareTatami || Stage.Phase != kKillPhase) return;
+  if (SquareUnderPlayer() != kSquareTatami || Stage.Phase != kPhaseKingAlive) return;
   KitStopSound(MusicTracks[kMusicStage]);
-  KitPlaySound(SoundEffects[kSoundKill], kKitPlayBackground, kFromStart);
+  KitPlaySound(SoundEffects[kSoundKill], kKitPlayBackground, kKitFromStart);
   RequestSwitch();
-  Stage.Phase = kEscapePhase;
+  Stage.Phase = kPhaseEscape;
 }
 
 void OpenEscapeRoute() {
-  if (Stage.Floor != kUpperFloor || Stage.Phase != kEscapePhase) return;
+  if (Stage.Floor != kUpperFloor || Stage.Phase != kPhaseEscape) return;
   for (const Map_Square& square : kEscapeOpenedSquares) Stage.Map[square.x][square.y] = kSquareFloor;
   for (const Map_Square& square : kEscapeWalledSquares) Stage.Map[square.x][square.y] = kSquareWall;
 }
 
 void LeaveByExit() {
-  if (Stage.Phase != kEscapePhase || SquareUnderPlayer() != kSquareExit) return;
+  if (Stage.Phase != kPhaseEscape || SquareUnderPlayer() != kSquareExit) return;
   StopStageMusic();
   RequestSwitch();
   NextScene = kSceneResult;
@@ -128,7 +122,7 @@ void StartEncounter() {
   InputLock = kEncounterLock;
   SwitchCountdown = kEncounterCountdown;
   StopStageMusic();
-  KitPlaySound(SoundEffects[kSoundEncounter], kKitPlayLoop, kFromStart);
+  KitPlaySound(SoundEffects[kSoundEncounter], kKitPlayLoop, kKitFromStart);
   NextScene = kSceneActionStart;
 }
 

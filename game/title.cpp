@@ -27,7 +27,7 @@ void StartGame() {
 
 void TakeTitleInput() {
   UpdateStatePad();  // the title's only refresh: a Z held through the lock counts as held
-  if (CheckStatePad(PadConfig.Z) == 1) StartGame();
+  if (CheckStatePad(PadConfig.Z) == kPressedNow) StartGame();
 }
 
 void StepPulse() {
@@ -58,9 +58,9 @@ void LoadTitleImages() {
 
 void UpdateTitleScene() {
   // After a new game the opening music waits for the end of the result's lock.
-  if (InputLock == 1) KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, 1);
+  if (InputLock == 1) KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, kKitFromStart);
   if (SwitchCountdown == 0 && InputLock == 0) TakeTitleInput();
-  KitDrawImage(TitleLogo.x, TitleLogo.y, TitleLogo.image, 1);
+  KitDrawImage(TitleLogo.x, TitleLogo.y, TitleLogo.image, kKitTransparent);
   // Read again: a press in this pass has just set the lock, so the prompt is gone at once.
   if (InputLock == 0) DrawPressStart();
 }
@@ -69,6 +69,6 @@ void DrawPressStart() {
   StepPulse();
   // 258 asks for alpha -3, which the kit clamps to 0.
   KitSetBlend(kKitBlendAlpha, kOpaqueAlpha - PressStartPrompt.amount);
-  KitDrawImage(PressStartPrompt.x, PressStartPrompt.y, PressStartPrompt.image, 1);
+  KitDrawImage(PressStartPrompt.x, PressStartPrompt.y, PressStartPrompt.image, kKitTransparent);
   KitSetBlend(kKitBlendOpaque, kOpaqueAlpha);
 }

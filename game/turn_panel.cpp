@@ -8,7 +8,6 @@ namespace {
 
 // Every frame's right centre line, whatever its left edge.
 constexpr int kFrameRight = 160;
-constexpr int kFill = 1;
 constexpr int kCircleThickness = 1;
 
 constexpr int kPanelLeft = 4;
@@ -23,16 +22,16 @@ constexpr int kGroundGrey = 225;
 // One pass: four bars of 2h pixels on the centre lines, then a circle on each corner.
 void DrawFramePass(int left, int top, int bottom, int width, KitColour colour) {
   const int h = width / 2;
-  KitFillBox(left - h, top, left + h, bottom, colour, kFill);
-  KitFillBox(left, top - h, kFrameRight, top + h, colour, kFill);
-  KitFillBox(kFrameRight - h, top, kFrameRight + h, bottom, colour, kFill);
-  KitFillBox(left, bottom - h, kFrameRight, bottom + h, colour, kFill);
+  KitFillBox(left - h, top, left + h, bottom, colour, kKitFilled);
+  KitFillBox(left, top - h, kFrameRight, top + h, colour, kKitFilled);
+  KitFillBox(kFrameRight - h, top, kFrameRight + h, bottom, colour, kKitFilled);
+  KitFillBox(left, bottom - h, kFrameRight, bottom + h, colour, kKitFilled);
   // The right-hand circles sit one pixel left of the right bar's centre line.
   const int circleRight = kFrameRight - 1;
-  KitFillCircle(left, top, h - 1, colour, kFill, kCircleThickness);
-  KitFillCircle(left, bottom, h - 1, colour, kFill, kCircleThickness);
-  KitFillCircle(circleRight, top, h - 1, colour, kFill, kCircleThickness);
-  KitFillCircle(circleRight, bottom, h - 1, colour, kFill, kCircleThickness);
+  KitFillCircle(left, top, h - 1, colour, kKitFilled, kCircleThickness);
+  KitFillCircle(left, bottom, h - 1, colour, kKitFilled, kCircleThickness);
+  KitFillCircle(circleRight, top, h - 1, colour, kKitFilled, kCircleThickness);
+  KitFillCircle(circleRight, bottom, h - 1, colour, kKitFilled, kCircleThickness);
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ void DrawTurnPanel(int font) {
                  KitPackColour(kOuterGrey, kOuterGrey, kOuterGrey),
                  KitPackColour(kInnerGrey, kInnerGrey, kInnerGrey));
   KitFillBox(kPanelLeft, kPanelTop, kFrameRight, kPanelBottom,
-             KitPackColour(kGroundGrey, kGroundGrey, kGroundGrey), kFill);
+             KitPackColour(kGroundGrey, kGroundGrey, kGroundGrey), kKitFilled);
   KitDrawTextFormatted(kPanelLeft, kPanelTop, KitPackColour(0, 0, 0), font, "ターン%5ld",
                        static_cast<long>(Player.turns));
 }

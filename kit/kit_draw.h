@@ -15,7 +15,12 @@ int KitLoadImage(const char* path, int flags);  // PNG (and what SDL_image reads
 int KitLoadImageTiles(const char* path, int count, int across, int down, int width, int height,
                       int* handles, int flags);  // 0 or -1
 
-// Transparency on honours the colour key and alpha; off draws every pixel.
+// The transparency flag of the image draws: on honours the colour key and alpha; off
+// (solid) draws every pixel. The fill flag of boxes and circles.
+constexpr int kKitSolid = 0;
+constexpr int kKitTransparent = 1;
+constexpr int kKitFilled = 1;
+
 int KitDrawImage(int x, int y, int image, int transparent);
 int KitDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);  // x1..x2-1, y1..y2-1
 int KitDrawImageScaled(int x, int y, double scale, double angle, int image, int transparent,
