@@ -64,7 +64,8 @@ void FollowArrows(Enemy_On_Stage& enemy) {
 bool TryWanderAhead(Enemy_On_Stage& enemy) {
   if (!IsNearMap(enemy.x, enemy.y)) return false;
   const Map_Square ahead = SquareAheadOf(enemy);
-  if (SquareCode(ahead.x, ahead.y) != kSquareWander || IsSquareTaken(ahead.x, ahead.y)) return false;
+  if (SquareCode(ahead.x, ahead.y) != kSquareWander || IsSquareTaken(ahead.x, ahead.y))
+    return false;
   MoveTo(enemy, ahead);
   return true;
 }

@@ -22,7 +22,9 @@ int FallingAlpha(int counter) { return kFullAlpha - counter * kFullAlpha / kRamp
 
 int RampResult(int counter) { return counter <= kRampSteps ? kRampRunning : kRampDone; }
 
-void FillScreen(KitColour colour) { KitFillBox(0, 0, kScreenWidth, kScreenHeight, colour, kKitFilled); }
+void FillScreen(KitColour colour) {
+  KitFillBox(0, 0, kScreenWidth, kScreenHeight, colour, kKitFilled);
+}
 void DrawPicture(int image) { KitDrawImage(0, 0, image, kKitSolid); }
 
 // Both steps leave opaque mode on: the hold box and the shown picture draw in whatever

@@ -119,7 +119,8 @@ void Stage_Info::DrawMap() {
                  1);
       const int slot = ImageSlotOf(look, Floor);
       if (slot != kNoImage) {
-        KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, TileImages[slot], kKitTransparent);
+        KitDrawImageStretched(rect.x1, rect.y1, rect.x2, rect.y2, TileImages[slot],
+                              kKitTransparent);
       }
     }
   }

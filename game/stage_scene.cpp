@@ -97,7 +97,8 @@ void KillKing() {
 
 void OpenEscapeRoute() {
   if (Stage.Floor != kUpperFloor || Stage.Phase != kPhaseEscape) return;
-  for (const Map_Square& square : kEscapeOpenedSquares) Stage.Map[square.x][square.y] = kSquareFloor;
+  for (const Map_Square& square : kEscapeOpenedSquares)
+    Stage.Map[square.x][square.y] = kSquareFloor;
   for (const Map_Square& square : kEscapeWalledSquares) Stage.Map[square.x][square.y] = kSquareWall;
 }
 
