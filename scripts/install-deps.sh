@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need, when missing.
-# Idempotent; run as root (or through sudo when it is there).
+# Idempotent; run as root (or through sudo when it is there). xfonts-base gives SDL's X11
+# message box (the start-up question) its fonts: without them no box can be shown.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   fonts-ipafont-gothic fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xfonts-base xdotool imagemagick
 )
 
 missing=()
