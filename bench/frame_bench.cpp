@@ -114,9 +114,16 @@ void BM_CastleStageFrame(benchmark::State& state) {
     return;
   }
   TimeFrames(state);
-  if (SceneState != kSceneStage || Stage.Spotted != 0) state.SkipWithError("the stage did not hold");
+  if (SceneState != kSceneStage || Stage.Spotted != 0)
+    state.SkipWithError("the stage did not hold");
 }
-BENCHMARK(BM_CastleStageFrame)->ArgName("tile")->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CastleStageFrame)
+    ->ArgName("tile")
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // ---- The action mini-game ----
 
@@ -159,8 +166,10 @@ void FillGroups() {
   for (const Object_Group& group : groups) {
     for (int i = 0; i < group.count; ++i, ++placed) {
       Action_Object& object = group.slots[i];
-      object.X = ScrollX + kObjectLeft + (placed % kColumns) * (kObjectRight - kObjectLeft) / (kColumns - 1);
-      object.Y = kObjectTop + (placed / kColumns) * (kObjectBottom - kObjectTop) / std::max(1, rows - 1);
+      object.X = ScrollX + kObjectLeft +
+                 (placed % kColumns) * (kObjectRight - kObjectLeft) / (kColumns - 1);
+      object.Y =
+          kObjectTop + (placed / kColumns) * (kObjectBottom - kObjectTop) / std::max(1, rows - 1);
       object.VX = group.vx;
       object.VY = group.vy;
       object.Active = true;

@@ -21,7 +21,7 @@ constexpr int kStageFrames = 400;
 constexpr int kActionFrames = 600;
 constexpr int kResultFrames = 120;
 constexpr int kStepKeys[] = {kKitKeyDown, kKitKeyRight, kKitKeyDown, kKitKeyLeft,
-                             kKitKeyUp, kKitKeyRight, kKitKeyX};
+                             kKitKeyUp,   kKitKeyRight, kKitKeyX};
 
 int FramesRun = 0;
 
@@ -65,7 +65,8 @@ bool PlayTitleToStage() {
 bool PlayStage() {
   const int end = FramesRun + kStageFrames;
   for (int i = 0; FramesRun < end; ++i) {
-    if (!Press(kStepKeys[i % static_cast<int>(sizeof kStepKeys / sizeof kStepKeys[0])])) return false;
+    if (!Press(kStepKeys[i % static_cast<int>(sizeof kStepKeys / sizeof kStepKeys[0])]))
+      return false;
   }
   return true;
 }
@@ -102,8 +103,8 @@ bool PlayResultToTitle() {
 
 // One line per part of the run, so that the figure can be seen to come from a whole game.
 bool Milestone(const char* part, bool played) {
-  std::printf("%-20s frame %4d  scene %d  floor %d  ninja (%d, %d)\n", part, FramesRun,
-              SceneState, Stage.Floor, Player.x, Player.y);
+  std::printf("%-20s frame %4d  scene %d  floor %d  ninja (%d, %d)\n", part, FramesRun, SceneState,
+              Stage.Floor, Player.x, Player.y);
   return played;
 }
 
@@ -125,6 +126,7 @@ int main() {
     return 1;
   }
   std::printf("peak resident set after start-up: %.1f MB\n", afterStartUp);
-  std::printf("peak resident set of the whole run: %.1f MB (%d frames)\n", PeakMegabytes(), FramesRun);
+  std::printf("peak resident set of the whole run: %.1f MB (%d frames)\n", PeakMegabytes(),
+              FramesRun);
   return 0;
 }

@@ -21,7 +21,7 @@ constexpr const char* kFloorFiles[] = {"sound/stage.csv", "sound/enemy.csv", "so
 constexpr int kFloors[] = {1, 2};
 constexpr int kLongestCell = 5999;  // the reader's 6000-byte line buffer less its zero byte
 constexpr int kEndMark = -1;
-constexpr int kEnemyCells = 4;      // x, y, kind, facing
+constexpr int kEnemyCells = 4;  // x, y, kind, facing
 constexpr int kTurns = 3;
 constexpr std::uint32_t kRandomSeed = 1;
 
@@ -90,7 +90,8 @@ void PlayTurns() {
       if (!IsFacing(was.dir) && was.kind != kEnemyArrowFollower) FUZZ_CHECK(now.dir == was.dir);
       const long long stepX = static_cast<long long>(now.x) - was.x;
       const long long stepY = static_cast<long long>(now.y) - was.y;
-      FUZZ_CHECK((stepX == 0 && stepY == 0) || (was.state == kEnemyActive && stepX * stepX + stepY * stepY == 1));
+      FUZZ_CHECK((stepX == 0 && stepY == 0) ||
+                 (was.state == kEnemyActive && stepX * stepX + stepY * stepY == 1));
       if (was.state == kEnemyAbsent) FUZZ_CHECK(now.state == kEnemyAbsent);
       if (was.state == kEnemySpotter) FUZZ_CHECK(now.state == kEnemySpotter);
     }

@@ -15,7 +15,7 @@ void WriteScratchFile(const char* path, const std::uint8_t* data, std::size_t si
 // Reports the broken invariant and aborts, which libFuzzer keeps as a crash.
 [[noreturn]] void FailCheck(const char* what, const char* file, int line);
 
-#define FUZZ_CHECK(condition) \
-  do { \
+#define FUZZ_CHECK(condition)                                    \
+  do {                                                           \
     if (!(condition)) FailCheck(#condition, __FILE__, __LINE__); \
   } while (false)

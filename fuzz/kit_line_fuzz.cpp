@@ -17,7 +17,9 @@ constexpr int kReadSizeCount = sizeof kWholeReadSizes / sizeof kWholeReadSizes[0
 // Size 1 holds only the zero byte and stands still inside a line, so it is read a few times.
 constexpr int kTinyReads = 4;
 
-bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 bool EndsInLeadByte(const std::string& piece) {
   std::size_t at = 0;
@@ -41,7 +43,8 @@ std::vector<std::string> ExpectedPieces(const std::string& bytes, int size) {
     at = end;
     if (at < bytes.size() && lineEndsAt(at)) {
       at += 2;
-    } else if (piece.size() == capacity && at < bytes.size() && piece.size() > 1 && EndsInLeadByte(piece)) {
+    } else if (piece.size() == capacity && at < bytes.size() && piece.size() > 1 &&
+               EndsInLeadByte(piece)) {
       piece.pop_back();
       --at;
     }
@@ -113,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every size open at once and read in turn, so that each handle's read-ahead is its own.
   std::vector<Reading> readings;
   for (int readSize : kWholeReadSizes) {
-    Reading reading{readSize, KitOpenFile(kFilePath, 0), std::vector<char>(static_cast<std::size_t>(readSize)),
+    Reading reading{readSize, KitOpenFile(kFilePath, 0),
+                    std::vector<char>(static_cast<std::size_t>(readSize)),
                     ExpectedPieces(bytes, readSize)};
     FUZZ_CHECK(reading.handle > 0);
     readings.push_back(std::move(reading));

@@ -75,8 +75,8 @@ void DrawTimeLeft() {
     KitDrawTextFormatted(400, 30, KitPackColour(255, 0, 0), Fonts[kFontPanel], "残りタイム　0");
     return;
   }
-  const KitColour colour = (secondsLeft < kLowTimeSeconds) ? KitPackColour(255, 255, 0)
-                                                           : KitPackColour(0, 0, 255);
+  const KitColour colour =
+      (secondsLeft < kLowTimeSeconds) ? KitPackColour(255, 255, 0) : KitPackColour(0, 0, 255);
   KitDrawTextFormatted(400, 30, colour, Fonts[kFontPanel], "残りタイム　%d", secondsLeft);
 }
 

@@ -20,9 +20,9 @@ constexpr int kTimeItemBonus = -300;
 constexpr int kDartPenalty = 180;
 constexpr int kBombPenalty = 300;
 
-constexpr int kSpawnHeightDraw = 470;   // sushi and darts appear at y 0 to 470
-constexpr int kSpawnWidthDraw = 1320;   // sushi and time items at x 0 to 1320
-constexpr int kBombWidthDraw = 640;     // bombs fall only over the first screen
+constexpr int kSpawnHeightDraw = 470;  // sushi and darts appear at y 0 to 470
+constexpr int kSpawnWidthDraw = 1320;  // sushi and time items at x 0 to 1320
+constexpr int kBombWidthDraw = 640;    // bombs fall only over the first screen
 constexpr double kTimeItemMinSpeed = 3.0;
 constexpr int kTimeItemSpeedDraw = 5;
 constexpr double kDartMinSpeed = 3.0;

@@ -49,13 +49,15 @@ constexpr double kGridTopRow = 50.0;
 constexpr double kGridHalfW = 100.0;
 
 constexpr Block_Place kLayoutOne[] = {
-    {320.0, 300.0, 100.0}, {660.0, 200.0, 200.0}, {1000.0, 300.0, 100.0},
+    {320.0, 300.0, 100.0}, {660.0, 200.0, 200.0},  {1000.0, 300.0, 100.0},
     {160.0, 150.0, 100.0}, {1160.0, 150.0, 100.0},
 };
 
 // Layout 2: three platforms, two sliding sideways and one up and down.
 constexpr Block_Place kLayoutTwo[] = {
-    {320.0, 300.0, 100.0}, {660.0, 200.0, 100.0}, {1000.0, 300.0, 100.0},
+    {320.0, 300.0, 100.0},
+    {660.0, 200.0, 100.0},
+    {1000.0, 300.0, 100.0},
 };
 constexpr double kSlideSpeed = 3.0;
 
@@ -97,10 +99,18 @@ void SetWideLayout() {
 
 void SetUpLayout(int layout) {
   switch (layout) {
-    case 0: SetGridLayout(); break;
-    case 1: SetBlockLayout(); break;
-    case 2: SetSlidingLayout(); break;
-    default: SetWideLayout(); break;
+    case 0:
+      SetGridLayout();
+      break;
+    case 1:
+      SetBlockLayout();
+      break;
+    case 2:
+      SetSlidingLayout();
+      break;
+    default:
+      SetWideLayout();
+      break;
   }
 }
 

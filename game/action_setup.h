@@ -12,7 +12,7 @@ constexpr int kKunaiSlots = 10;
 constexpr int kBombSlots = 10;
 constexpr int kBlockSlots = 20;
 constexpr int kSushiRadius = 8;
-constexpr int kSushiGoal = 5;             // exactly this many win
+constexpr int kSushiGoal = 5;  // exactly this many win
 
 constexpr int kActionFacingRight = 0;
 constexpr int kActionFacingLeft = 1;
@@ -37,7 +37,7 @@ struct Action_Block {
   double Y;
   double HalfW;
   double HalfH;
-  double VX;    // only a moving platform's own axis is ever used
+  double VX;  // only a moving platform's own axis is ever used
   double VY;
   bool Active;  // belongs to the current layout
 };
@@ -62,7 +62,7 @@ extern Action_Object Kunai[kKunaiSlots];
 extern Action_Object Bombs[kBombSlots];
 extern Action_Block FixedBlocks[kBlockSlots];   // layouts 0 and 1
 extern Action_Block MovingBlocks[kBlockSlots];  // layouts 2 and 3
-extern int SushiCount;      // sushi collected in this mini-game
+extern int SushiCount;                          // sushi collected in this mini-game
 extern int ActionTime;      // frames since set-up, shifted by items and hits; may go negative
 extern int ActionEnded;     // 1 once five sushi are collected or the time is up
 extern int ActionEndCount;  // frames counted since ActionEnded became 1

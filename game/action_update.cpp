@@ -9,8 +9,8 @@ namespace {
 constexpr double kRunSpeed = 8.0;
 constexpr double kJumpSpeed = -20.0;
 constexpr double kGravity = 1.0;
-constexpr double kLandingGap = 5.0;   // the ninja stands a little into the platform
-constexpr double kDropSpeed = 10.0;   // speed and distance of a drop through
+constexpr double kLandingGap = 5.0;  // the ninja stands a little into the platform
+constexpr double kDropSpeed = 10.0;  // speed and distance of a drop through
 constexpr double kViewHalfWidth = 320.0;
 constexpr double kMaxScrollX = 680.0;
 

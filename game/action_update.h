@@ -7,10 +7,10 @@
 void UpdateAction();
 
 // The steps of the frame that concern the ninja and the platforms, in frame order.
-void StepActionPlayer();     // run, jump, gravity, move, world bounds and ground
-void LandActionPlayer();     // landing on platforms, dropping through with Down
-void MoveMovingBlocks();     // slots 0 to 3 of MovingBlocks slide and turn
-void ScrollActionView();     // ScrollX follows the ninja within 0 to 680
+void StepActionPlayer();  // run, jump, gravity, move, world bounds and ground
+void LandActionPlayer();  // landing on platforms, dropping through with Down
+void MoveMovingBlocks();  // slots 0 to 3 of MovingBlocks slide and turn
+void ScrollActionView();  // ScrollX follows the ninja within 0 to 680
 
 // Whether the point x with the bottom edge `bottom` stands in the block's band, bounds
 // included; worked in single precision. The ninja and the bombs land by it.

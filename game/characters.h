@@ -48,9 +48,9 @@ class Object_On_Stage : public Map_Character {
 class Player_On_Stage : public Map_Character {
  public:
   int dir = kFacingDown;
-  int moved = 0;         // 1 when this frame's Move took a turn
-  int turns = 0;         // the score
-  int images[4] = {};    // by facing
+  int moved = 0;       // 1 when this frame's Move took a turn
+  int turns = 0;       // the score
+  int images[4] = {};  // by facing
   Player_On_Stage() : Map_Character(kPlayerStartX, kPlayerStartY) {}
   void Draw() override;
   void Move() override;
@@ -58,7 +58,7 @@ class Player_On_Stage : public Map_Character {
 };
 
 // An enemy slot.
-class Enemy_On_Stage : public Map_Character {
+class Enemy_On_Stage final : public Map_Character {
  public:
   int kind = kEnemyStill;
   int dir = kFacingDown;

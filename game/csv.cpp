@@ -15,8 +15,15 @@ constexpr int kReadComplete = 0;  // asks the kit for reads finished when the ca
 
 bool IsSpaceByte(char byte) {
   switch (byte) {
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': return true;
-    default: return false;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+      return true;
+    default:
+      return false;
   }
 }
 

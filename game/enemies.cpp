@@ -116,31 +116,58 @@ int SightSquares(const Enemy_On_Stage& enemy, Map_Square squares[kSightSquares])
 
 void Enemy_On_Stage::TurnClockwise() {
   switch (dir) {
-    case kFacingDown: dir = kFacingLeft; break;
-    case kFacingLeft: dir = kFacingUp; break;
-    case kFacingUp: dir = kFacingRight; break;
-    case kFacingRight: dir = kFacingDown; break;
-    default: break;  // a facing out of range stays as it is
+    case kFacingDown:
+      dir = kFacingLeft;
+      break;
+    case kFacingLeft:
+      dir = kFacingUp;
+      break;
+    case kFacingUp:
+      dir = kFacingRight;
+      break;
+    case kFacingRight:
+      dir = kFacingDown;
+      break;
+    default:
+      break;  // a facing out of range stays as it is
   }
 }
 
 void Enemy_On_Stage::TurnCounterClockwise() {
   switch (dir) {
-    case kFacingDown: dir = kFacingRight; break;
-    case kFacingRight: dir = kFacingUp; break;
-    case kFacingUp: dir = kFacingLeft; break;
-    case kFacingLeft: dir = kFacingDown; break;
-    default: break;
+    case kFacingDown:
+      dir = kFacingRight;
+      break;
+    case kFacingRight:
+      dir = kFacingUp;
+      break;
+    case kFacingUp:
+      dir = kFacingLeft;
+      break;
+    case kFacingLeft:
+      dir = kFacingDown;
+      break;
+    default:
+      break;
   }
 }
 
 void Enemy_On_Stage::Move() {
   switch (kind) {
-    case kEnemyClockwise: TurnClockwise(); break;
-    case kEnemyCounterClockwise: TurnCounterClockwise(); break;
-    case kEnemyArrowFollower: FollowArrows(*this); break;
-    case kEnemyWanderer: Wander(*this); break;
-    default: break;  // still, or a kind out of range
+    case kEnemyClockwise:
+      TurnClockwise();
+      break;
+    case kEnemyCounterClockwise:
+      TurnCounterClockwise();
+      break;
+    case kEnemyArrowFollower:
+      FollowArrows(*this);
+      break;
+    case kEnemyWanderer:
+      Wander(*this);
+      break;
+    default:
+      break;  // still, or a kind out of range
   }
 }
 

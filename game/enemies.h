@@ -3,13 +3,13 @@
 
 class Enemy_On_Stage;
 
-extern int EnemyImages[16];   // row by kind, column by facing
+extern int EnemyImages[16];  // row by kind, column by facing
 extern int ExclamationImage;
 
-void MoveEnemies();        // every active enemy takes its turn, after each turn of the ninja
-bool IsPlayerSpotted();    // marks every active enemy that sees the ninja; true if any did
-void LoadEnemyImages();    // start-up and every new game, first of the stage's images
-void DrawEnemies();        // every present enemy: view, figure, mark; once per stage frame
+void MoveEnemies();      // every active enemy takes its turn, after each turn of the ninja
+bool IsPlayerSpotted();  // marks every active enemy that sees the ninja; true if any did
+void LoadEnemyImages();  // start-up and every new game, first of the stage's images
+void DrawEnemies();      // every present enemy: view, figure, mark; once per stage frame
 
 // A square of the map, by column and row.
 struct Map_Square {

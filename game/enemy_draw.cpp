@@ -24,10 +24,14 @@ constexpr int kOpaqueBlendParameter = 255;
 int PictureRow(int kind) {
   switch (kind) {
     case kEnemyClockwise:
-    case kEnemyCounterClockwise: return 1;
-    case kEnemyArrowFollower: return 2;
-    case kEnemyWanderer: return 3;
-    default: return 0;
+    case kEnemyCounterClockwise:
+      return 1;
+    case kEnemyArrowFollower:
+      return 2;
+    case kEnemyWanderer:
+      return 3;
+    default:
+      return 0;
   }
 }
 

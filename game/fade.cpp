@@ -110,8 +110,7 @@ void UpdateHowToPlay(bool dismiss) {
       HowToPlayState = (HowToPlayRequest != 0) ? kHowToPlayFadingIn : kHowToPlayIdle;
       break;
     case kHowToPlayFadingIn:
-      StepRamp(DrawHowToPlayIn(HowToPlayImage), HowToPlayCounter, HowToPlayState,
-               kHowToPlayShown);
+      StepRamp(DrawHowToPlayIn(HowToPlayImage), HowToPlayCounter, HowToPlayState, kHowToPlayShown);
       break;
     case kHowToPlayShown:
       ShowHowToPlay(dismiss);

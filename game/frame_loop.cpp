@@ -96,8 +96,8 @@ void LoadSounds() {
 
 void CreateFonts() {
   for (int slot = 0; slot < kFontSlots; ++slot) {
-    Fonts[slot] = KitCreateFont(nullptr, kFontSizes[slot], kFontThickness, kKitFontAntialiased,
-                                -1, -1, 0, -1);
+    Fonts[slot] = KitCreateFont(nullptr, kFontSizes[slot], kFontThickness, kKitFontAntialiased, -1,
+                                -1, 0, -1);
   }
 }
 

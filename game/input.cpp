@@ -16,11 +16,16 @@ struct Key_Binding {
   int key;
 };
 constexpr Key_Binding kKeyBindings[] = {
-    {&Pad_Config::Left, kKitKeyLeft}, {&Pad_Config::Up, kKitKeyUp},
-    {&Pad_Config::Right, kKitKeyRight}, {&Pad_Config::Down, kKitKeyDown},
-    {&Pad_Config::Z, kKitKeyZ},         {&Pad_Config::X, kKitKeyX},
-    {&Pad_Config::A, kKitKeyA},         {&Pad_Config::S, kKitKeyS},
-    {&Pad_Config::C, kKitKeyC},         {&Pad_Config::Esc, kKitKeyEscape},
+    {&Pad_Config::Left, kKitKeyLeft},
+    {&Pad_Config::Up, kKitKeyUp},
+    {&Pad_Config::Right, kKitKeyRight},
+    {&Pad_Config::Down, kKitKeyDown},
+    {&Pad_Config::Z, kKitKeyZ},
+    {&Pad_Config::X, kKitKeyX},
+    {&Pad_Config::A, kKitKeyA},
+    {&Pad_Config::S, kKitKeyS},
+    {&Pad_Config::C, kKitKeyC},
+    {&Pad_Config::Esc, kKitKeyEscape},
     {&Pad_Config::LCtrl, kKitKeyLeftCtrl},
 };
 

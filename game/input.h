@@ -9,10 +9,10 @@ struct Pad_Config {
   int Left, Up, Right, Down, Z, X, A, S, C, Esc, LCtrl;
 };
 
-extern int KeyCount[256];          // by DirectInput key code
-extern int PadCount[kPadSlots];    // by pad bit, with each button's key merged in
+extern int KeyCount[256];        // by DirectInput key code
+extern int PadCount[kPadSlots];  // by pad bit, with each button's key merged in
 extern Pad_Config PadConfig;
 
-void InitPadConfig();              // the default bindings; runs before main
-void UpdateStatePad();             // one keyboard snapshot and one pad reading
-int CheckStatePad(int slot);       // 1 pressed at the last refresh, >1 held, 0 up; -1 bad slot
+void InitPadConfig();         // the default bindings; runs before main
+void UpdateStatePad();        // one keyboard snapshot and one pad reading
+int CheckStatePad(int slot);  // 1 pressed at the last refresh, >1 held, 0 up; -1 bad slot

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 constexpr const char* kKingImagePath = "graph/king.png";
 constexpr const char* kPlayerImagePath = "graph/ninja.png";
 constexpr int kPlayerFacings = 4;

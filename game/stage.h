@@ -7,7 +7,7 @@ constexpr int kMinTileSize = 8;
 constexpr int kMaxTileSize = 64;
 
 constexpr int kLowerFloor = 1;
-constexpr int kUpperFloor = 2;     // the king's floor
+constexpr int kUpperFloor = 2;  // the king's floor
 constexpr int kPhaseKingAlive = 0;
 constexpr int kPhaseEscape = 1;
 
@@ -15,14 +15,14 @@ constexpr int kPhaseEscape = 1;
 constexpr int kSquareVoid = 0;
 constexpr int kSquareFloor = 1;
 constexpr int kSquareWall = 2;
-constexpr int kSquareHidden = 3;      // walkable, not drawn
+constexpr int kSquareHidden = 3;  // walkable, not drawn
 constexpr int kSquareArrowDown = 4;
 constexpr int kSquareArrowLeft = 5;
 constexpr int kSquareArrowRight = 6;
 constexpr int kSquareArrowUp = 7;
-constexpr int kSquareWander = 8;      // floor open to wandering enemies
+constexpr int kSquareWander = 8;  // floor open to wandering enemies
 constexpr int kSquareStairs = 9;
-constexpr int kSquareTatami = 10;     // the king's square
+constexpr int kSquareTatami = 10;  // the king's square
 constexpr int kSquareExit = 11;
 constexpr int kSquareDecorRight = 12;
 constexpr int kSquareDecorLeft = 13;
@@ -33,8 +33,8 @@ struct Stage_Info {
   int OffX;
   int OffY;
   int TileSize;
-  int Phase;    // 0 before the kill, 1 during the escape
-  int Spotted;  // 1 from a sighting until the mini-game runs
+  int Phase;                    // 0 before the kill, 1 during the escape
+  int Spotted;                  // 1 from a sighting until the mini-game runs
   int Map[kMapSize][kMapSize];  // [x][y]
 
   Stage_Info();

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The logic runs with no countdown and the lock at 0, or in the one frame at 59 that
 // follows every usual transition.
 constexpr int kOpenLock = 0;

@@ -1,12 +1,13 @@
 // Drawing: images (with the colour key), boxes, circles, blend modes and tint, all
 // into the 640 x 480 back buffer.
+#include "kit/kit_draw.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "kit/kit_draw.h"
 #include "kit/kit_internal.h"
 
 Kit_Draw_State KitDrawState;
@@ -42,7 +43,8 @@ Colour_Key ColourKey;
 Uint8 ClampChannel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 
 const Kit_Image* FindImage(int handle) {
-  if (!KitCore.started || handle <= 0 || static_cast<size_t>(handle) > Images.size()) return nullptr;
+  if (!KitCore.started || handle <= 0 || static_cast<size_t>(handle) > Images.size())
+    return nullptr;
   return &Images[static_cast<size_t>(handle) - 1];
 }
 
@@ -55,11 +57,14 @@ bool ImageSizeAcceptable(const char* path) {
   const size_t read = SDL_RWread(file, header, 1, sizeof header);
   SDL_RWclose(file);
   static const Uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (read < sizeof header || SDL_memcmp(header, kPngSignature, sizeof kPngSignature) != 0) return true;
+  if (read < sizeof header || SDL_memcmp(header, kPngSignature, sizeof kPngSignature) != 0)
+    return true;
   const auto bigEndian = [&](int at) {
-    return (Uint32{header[at]} << 24) | (Uint32{header[at + 1]} << 16) | (Uint32{header[at + 2]} << 8) | header[at + 3];
+    return (Uint32{header[at]} << 24) | (Uint32{header[at + 1]} << 16) |
+           (Uint32{header[at + 2]} << 8) | header[at + 3];
   };
-  return bigEndian(16) <= kLargestImageSide && bigEndian(20) <= kLargestImageSide;  // IHDR width, height
+  return bigEndian(16) <= kLargestImageSide &&
+         bigEndian(20) <= kLargestImageSide;  // IHDR width, height
 }
 
 // Decodes a file into 32-bit ARGB; pixels of the colour key get alpha 0 but keep their
@@ -72,7 +77,8 @@ SDL_Surface* LoadKeyedSurface(const char* path) {
   SDL_FreeSurface(decoded);
   if (surface == nullptr || !ColourKey.set) return surface;
   for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
       if ((row[x] & 0x00FFFFFF) == ColourKey.rgb) row[x] &= 0x00FFFFFF;
     }
@@ -82,7 +88,8 @@ SDL_Surface* LoadKeyedSurface(const char* path) {
 
 bool AllPixelsOpaque(SDL_Surface* surface) {
   for (int y = 0; y < surface->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
       if ((row[x] >> 24) != 0xFF) return false;
     }
@@ -92,7 +99,8 @@ bool AllPixelsOpaque(SDL_Surface* surface) {
 
 void MakeOpaque(SDL_Surface* surface) {
   for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) row[x] |= 0xFF000000;
   }
 }
@@ -119,7 +127,8 @@ int AddImage(SDL_Surface* surface) {
 }
 
 SDL_Surface* CutTile(SDL_Surface* sheet, int x, int y, int width, int height) {
-  SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* tile =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (tile == nullptr) return nullptr;
   SDL_Rect source = {x, y, width, height};
   SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
@@ -154,7 +163,8 @@ SDL_Texture* PrepareImage(int handle, int transparent, const Kit_Image** found) 
   const bool honourAlpha = transparent != 0;
   // Opaque mode with transparency off copies the colours as they are, keyed pixels included;
   // the blending modes need the fully opaque twin so that only the parameter weighs.
-  SDL_Texture* texture = honourAlpha || KitDrawState.mode == kKitBlendOpaque ? image->keyed : image->opaque;
+  SDL_Texture* texture =
+      honourAlpha || KitDrawState.mode == kKitBlendOpaque ? image->keyed : image->opaque;
   KitApplyTextureBlend(texture, honourAlpha, KitDrawState.tint[0], KitDrawState.tint[1],
                        KitDrawState.tint[2]);
   return texture;
@@ -167,8 +177,8 @@ void PrepareShape(KitColour colour) {
   };
   SDL_SetRenderDrawBlendMode(KitCore.renderer, CurrentBlendMode(false));
   SDL_SetRenderDrawColor(KitCore.renderer, tinted(colour, 16, KitDrawState.tint[0]),
-                         tinted(colour, 8, KitDrawState.tint[1]), tinted(colour, 0, KitDrawState.tint[2]),
-                         CurrentAlpha());
+                         tinted(colour, 8, KitDrawState.tint[1]),
+                         tinted(colour, 0, KitDrawState.tint[2]), CurrentAlpha());
 }
 
 void FillSpan(int left, int right, int y) {  // right included
@@ -187,7 +197,8 @@ int IntegerSquareRoot(long value) {
 
 }  // namespace
 
-void KitApplyTextureBlend(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green, Uint8 blue) {
+void KitApplyTextureBlend(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,
+                          Uint8 blue) {
   SDL_SetTextureBlendMode(texture, CurrentBlendMode(honourAlpha));
   SDL_SetTextureAlphaMod(texture, CurrentAlpha());
   SDL_SetTextureColorMod(texture, red, green, blue);
@@ -237,8 +248,8 @@ int KitLoadImageTiles(const char* path, int count, int across, int down, int wid
   }
   SDL_Surface* sheet = LoadKeyedSurface(path);
   if (sheet == nullptr) return -1;
-  const bool fits = static_cast<long>(across) * width <= sheet->w &&
-                    static_cast<long>(down) * height <= sheet->h;
+  const bool fits =
+      static_cast<long>(across) * width <= sheet->w && static_cast<long>(down) * height <= sheet->h;
   std::vector<int> cut;
   for (int i = 0; fits && i < count; ++i) {
     SDL_Surface* tile = CutTile(sheet, (i % across) * width, (i / across) * height, width, height);
@@ -273,7 +284,8 @@ int KitDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transpa
 
 // The image scaled by `scale` and turned by `angle` radians about its centre, which lands on
 // (x, y): an odd width puts the extra column right of x.
-int KitDrawImageScaled(int x, int y, double scale, double angle, int image, int transparent, int mirror) {
+int KitDrawImageScaled(int x, int y, double scale, double angle, int image, int transparent,
+                       int mirror) {
   const Kit_Image* found = nullptr;
   SDL_Texture* texture = PrepareImage(image, transparent, &found);
   if (texture == nullptr || !std::isfinite(scale) || !std::isfinite(angle) || scale < 0) return -1;
@@ -284,7 +296,8 @@ int KitDrawImageScaled(int x, int y, double scale, double angle, int image, int 
   const SDL_Rect place = {x - static_cast<int>(width) / 2, y - static_cast<int>(height) / 2,
                           static_cast<int>(width), static_cast<int>(height)};
   const SDL_RendererFlip flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-  return SDL_RenderCopyEx(KitCore.renderer, texture, nullptr, &place, angle * 180.0 / kPi, nullptr, flip) == 0
+  return SDL_RenderCopyEx(KitCore.renderer, texture, nullptr, &place, angle * 180.0 / kPi, nullptr,
+                          flip) == 0
              ? 0
              : -1;
 }
@@ -295,7 +308,8 @@ int KitFillBox(int x1, int y1, int x2, int y2, KitColour colour, int fill) {
   if (x2 <= x1 || y2 <= y1) return 0;
   PrepareShape(colour);
   const SDL_Rect box = {x1, y1, x2 - x1, y2 - y1};
-  const int drawn = fill != 0 ? SDL_RenderFillRect(KitCore.renderer, &box) : SDL_RenderDrawRect(KitCore.renderer, &box);
+  const int drawn = fill != 0 ? SDL_RenderFillRect(KitCore.renderer, &box)
+                              : SDL_RenderDrawRect(KitCore.renderer, &box);
   return drawn == 0 ? 0 : -1;
 }
 

@@ -22,7 +22,8 @@ constexpr int kKitTransparent = 1;
 constexpr int kKitFilled = 1;
 
 int KitDrawImage(int x, int y, int image, int transparent);
-int KitDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);  // x1..x2-1, y1..y2-1
+int KitDrawImageStretched(int x1, int y1, int x2, int y2, int image,
+                          int transparent);  // x1..x2-1, y1..y2-1
 int KitDrawImageScaled(int x, int y, double scale, double angle, int image, int transparent,
                        int mirror);  // centred on (x, y)
 

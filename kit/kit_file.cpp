@@ -11,10 +11,11 @@
 // its start, a lead byte taking the next byte with it; pieces always begin on a character
 // boundary, so this is the same as walking from the line's start. A piece that would
 // otherwise be empty (size 2 and a lead byte) keeps its one byte.
+#include "kit/kit_file.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "kit/kit_file.h"
 #include "kit/kit_internal.h"
 
 namespace {
@@ -51,11 +52,14 @@ struct Open_File {
 Open_File OpenFiles[kOpenFileSlots];
 
 Open_File* FindFile(int handle) {
-  if (handle <= 0 || handle > kOpenFileSlots || OpenFiles[handle - 1].file == nullptr) return nullptr;
+  if (handle <= 0 || handle > kOpenFileSlots || OpenFiles[handle - 1].file == nullptr)
+    return nullptr;
   return &OpenFiles[handle - 1];
 }
 
-bool IsShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool IsShiftJisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // True when the piece's last byte starts a double-byte character.
 bool EndsInLeadByte(const char* piece, int length) {
@@ -71,7 +75,9 @@ bool EndsInLeadByte(const char* piece, int length) {
   return false;
 }
 
-bool AtLineEnd(Open_File& open) { return open.Peek(0) == kCarriageReturn && open.Peek(1) == kLineFeed; }
+bool AtLineEnd(Open_File& open) {
+  return open.Peek(0) == kCarriageReturn && open.Peek(1) == kLineFeed;
+}
 
 }  // namespace
 
@@ -115,7 +121,8 @@ int KitReadLine(char* buffer, int size, int handle) {
   buffer[length] = '\0';
   if (AtLineEnd(*open)) {
     open->Skip(2);  // the line ends here, also when it fills the piece exactly
-  } else if (length == capacity && open->Peek(0) != EOF && length > 1 && EndsInLeadByte(buffer, length)) {
+  } else if (length == capacity && open->Peek(0) != EOF && length > 1 &&
+             EndsInLeadByte(buffer, length)) {
     // The line goes on and its last byte starts a character: leave that byte for the next piece.
     --length;
     open->GiveBackLastByte();

@@ -114,7 +114,9 @@ int KitSetScreenMode(int width, int height, int colourBits, int /*refreshRate*/)
 int KitSelectTarget(int target) { return target == kKitBackBuffer ? 0 : -1; }
 
 int KitSetClearColour(int red, int green, int blue) {
-  auto channel = [](int value) { return static_cast<Uint8>(value < 0 ? 0 : value > 255 ? 255 : value); };
+  auto channel = [](int value) {
+    return static_cast<Uint8>(value < 0 ? 0 : value > 255 ? 255 : value);
+  };
   ClearColour = {channel(red), channel(green), channel(blue), 255};
   return 0;
 }

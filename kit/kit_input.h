@@ -16,7 +16,7 @@ constexpr int kKitKeyDown = 0xD0;
 
 constexpr int kKitKeyCodes = 256;
 
-int KitIsKeyDown(int keyCode);                // 1 while down at the last pump
-int KitReadKeyboard(unsigned char* buffer);   // 256 bytes, 1 per key down
+int KitIsKeyDown(int keyCode);               // 1 while down at the last pump
+int KitReadKeyboard(unsigned char* buffer);  // 256 bytes, 1 per key down
 // Bit 0 down, 1 left, 2 right, 3 up (d-pad or left stick), bit 4 + k button k + 1; 0 without a pad.
 int KitReadPad(int pad);

@@ -63,7 +63,8 @@ void KitSeedRandomAtStartUp();
 // Test hook helpers kept beside what they look into.
 void KitSetTestRandomSeed(std::uint32_t seed);
 void KitRecordMessageBox(const char* text);
-void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart, const char* path);
+void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart,
+                 const char* path);
 std::string KitSoundPath(int handle);
 int KitSoundMixerVolume(int volume);
 std::size_t KitCachedTextCount();
@@ -81,7 +82,8 @@ void KitRestartPacing();  // after the game stood still: the next frame starts a
 void KitResetFrame();     // at shut-down
 
 // printf-style formatting into a string; false when the format fails.
-bool KitFormatText(std::string* text, const char* format, va_list arguments);
+bool KitFormatText(std::string* text, const char* format, va_list arguments)
+    __attribute__((format(printf, 2, 0)));
 
 // Window state for the test hooks.
 const std::string& KitPendingDebugText();

@@ -2,10 +2,11 @@
 // Headless (tests) no box is shown: the text is recorded and goes to stderr, and the
 // answer is the one the test set. Where no box can be shown the text goes to stderr and
 // the answer is No (OK for a notice), the careful choice for the start-up question.
+#include "kit/kit_message.h"
+
 #include <cstdio>
 
 #include "kit/kit_internal.h"
-#include "kit/kit_message.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ int KitMessageBox(const char* text, const char* caption, int style) {
   if (question) {
     const int answer = ShowQuestion(text, caption);
     if (answer >= 0) return answer;
-  } else if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, KitCore.window) == 0) {
+  } else if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, KitCore.window) ==
+             0) {
     return kKitIdOk;
   }
   return AnswerWithoutBox(text, caption, question, kKitIdNo);

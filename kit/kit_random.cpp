@@ -1,11 +1,12 @@
 // Random numbers from one MT19937 generator, seeded from the clock at start-up unless a
 // test has fixed the seed.
+#include "kit/kit_random.h"
+
 #include <chrono>
 #include <cstdint>
 #include <random>
 
 #include "kit/kit_internal.h"
-#include "kit/kit_random.h"
 
 namespace {
 

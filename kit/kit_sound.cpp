@@ -1,6 +1,8 @@
 // Sound through SDL2_mixer: each sound decoded whole into one chunk, with its own mixer
 // channel for every playable copy. Without an audio device the mixer runs on SDL's dummy
 // driver, so handles, copies and the test log behave exactly as with sound, only silent.
+#include "kit/kit_sound.h"
+
 #include <SDL_mixer.h>
 
 #include <cmath>
@@ -9,15 +11,14 @@
 #include <vector>
 
 #include "kit/kit_internal.h"
-#include "kit/kit_sound.h"
 
 namespace {
 
 constexpr int kMixerFrequency = 44100;
-constexpr int kMixerChannels = 2;   // stereo
+constexpr int kMixerChannels = 2;  // stereo
 constexpr int kMixerChunkBytes = 1024;
 constexpr int kFullVolume = 255;
-constexpr int kMostCopies = 32;     // copies of one sound; more would only eat channels
+constexpr int kMostCopies = 32;  // copies of one sound; more would only eat channels
 // The logarithmic volume scale: 255 is full gain (0 dB), each step below it takes off
 // kDecibelRange / 255 dB, and 0 is silent:
 //   gain(v) = 10 ^ ((v - 255) / 255 * 50 dB / 20)   for 1 <= v <= 255, gain(0) = 0,
@@ -49,7 +50,8 @@ int MixerVolume(int volume) {
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, kMixerChannels, kMixerChunkBytes) == 0) return true;
+  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, kMixerChannels, kMixerChunkBytes) == 0)
+    return true;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
@@ -111,7 +113,9 @@ int KitLoadSound(const char* path, int copies, int /*group*/) {
 int KitPlaySound(int handle, int type, int fromStart) {
   KitLogSound(KitTestSoundEvent::kPlay, handle, type, fromStart, nullptr);
   Kit_Sound* sound = FindSound(handle);
-  if (sound == nullptr || (type != kKitPlayWait && type != kKitPlayBackground && type != kKitPlayLoop)) return -1;
+  if (sound == nullptr ||
+      (type != kKitPlayWait && type != kKitPlayBackground && type != kKitPlayLoop))
+    return -1;
   const int channel = sound->channels[sound->nextCopy];
   sound->nextCopy = (sound->nextCopy + 1) % sound->channels.size();
   if (fromStart == 0 && Mix_Playing(channel) != 0) return 0;

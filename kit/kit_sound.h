@@ -8,5 +8,5 @@ constexpr int kKitFromStart = 1;       // KitPlaySound's last argument: restart 
 
 int KitLoadSound(const char* path, int copies, int group);  // WAV, Ogg Vorbis, MP3; handle or -1
 int KitPlaySound(int handle, int type, int fromStart);
-int KitStopSound(int handle);                               // stops every copy
-int KitSetSoundVolume(int volume, int handle);              // 0..255, logarithmic; 255 is full
+int KitStopSound(int handle);                   // stops every copy
+int KitSetSoundVolume(int volume, int handle);  // 0..255, logarithmic; 255 is full

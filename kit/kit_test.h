@@ -33,8 +33,8 @@ void KitTestClearMessageBoxLog();
 struct KitTestSoundEvent {
   enum Kind { kLoad, kPlay, kStop, kVolume } kind;
   int handle;
-  int arg;        // kPlay: type; kVolume: volume; kLoad: copies
-  int fromStart;  // kPlay only
+  int arg;           // kPlay: type; kVolume: volume; kLoad: copies
+  int fromStart;     // kPlay only
   std::string path;  // kLoad only
 };
 const std::vector<KitTestSoundEvent>& KitTestSoundLog();
@@ -51,7 +51,8 @@ std::string KitTestShownDebugText();
 std::uint32_t KitTestReadPixel(int x, int y);
 bool KitTestSaveFramePng(const char* path);
 // Writes a PNG fixture from 0xAARRGGBB pixels, row by row; false on failure.
-bool KitTestWritePng(const char* path, int width, int height, const std::vector<std::uint32_t>& argb);
+bool KitTestWritePng(const char* path, int width, int height,
+                     const std::vector<std::uint32_t>& argb);
 
 // Rendered lines that the text cache holds now.
 std::size_t KitTestCachedTextCount();
@@ -59,14 +60,30 @@ std::size_t KitTestCachedTextCount();
 // A virtual game controller, seen by the kit as a real one (hot-plugged). Buttons and
 // axes are numbered as SDL's game controller numbers them.
 enum KitTestPadButton {
-  kKitTestPadA, kKitTestPadB, kKitTestPadX, kKitTestPadY, kKitTestPadBack, kKitTestPadGuide,
-  kKitTestPadStart, kKitTestPadLeftStick, kKitTestPadRightStick, kKitTestPadLeftShoulder,
-  kKitTestPadRightShoulder, kKitTestPadDpadUp, kKitTestPadDpadDown, kKitTestPadDpadLeft,
-  kKitTestPadDpadRight, kKitTestPadButtons
+  kKitTestPadA,
+  kKitTestPadB,
+  kKitTestPadX,
+  kKitTestPadY,
+  kKitTestPadBack,
+  kKitTestPadGuide,
+  kKitTestPadStart,
+  kKitTestPadLeftStick,
+  kKitTestPadRightStick,
+  kKitTestPadLeftShoulder,
+  kKitTestPadRightShoulder,
+  kKitTestPadDpadUp,
+  kKitTestPadDpadDown,
+  kKitTestPadDpadLeft,
+  kKitTestPadDpadRight,
+  kKitTestPadButtons
 };
 enum KitTestPadAxis {
-  kKitTestPadLeftX, kKitTestPadLeftY, kKitTestPadRightX, kKitTestPadRightY,
-  kKitTestPadTriggerLeft, kKitTestPadTriggerRight
+  kKitTestPadLeftX,
+  kKitTestPadLeftY,
+  kKitTestPadRightX,
+  kKitTestPadRightY,
+  kKitTestPadTriggerLeft,
+  kKitTestPadTriggerRight
 };
 bool KitTestAttachVirtualPad();  // after KitStartUp; false where SDL cannot make one
 void KitTestSetVirtualPadButton(int button, bool down);  // seen from the next pump

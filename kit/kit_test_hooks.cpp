@@ -55,7 +55,8 @@ void KitRecordMessageBox(const char* text) { MessageBoxLog.emplace_back(text); }
 
 // Every sound call is logged, refused ones too, with the handle as the game passed it
 // (a failed load logs handle -1).
-void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart, const char* path) {
+void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart,
+                 const char* path) {
   SoundLog.push_back({kind, handle, arg, fromStart, path != nullptr ? path : ""});
 }
 
@@ -76,12 +77,17 @@ void KitTestReleaseAllKeys() {
 void KitTestSetPadWord(int word) { KitInputState.testPadWord = word; }
 
 void KitTestScriptKey(int frame, int keyCode, bool down) {
-  if (ValidKeyCode(keyCode)) Script.emplace(frame, Script_Step{Script_Step::kKey, keyCode, down, 0});
+  if (ValidKeyCode(keyCode))
+    Script.emplace(frame, Script_Step{Script_Step::kKey, keyCode, down, 0});
 }
 
-void KitTestScriptPad(int frame, int word) { Script.emplace(frame, Script_Step{Script_Step::kPad, 0, false, word}); }
+void KitTestScriptPad(int frame, int word) {
+  Script.emplace(frame, Script_Step{Script_Step::kPad, 0, false, word});
+}
 
-void KitTestScriptClose(int frame) { Script.emplace(frame, Script_Step{Script_Step::kClose, 0, false, 0}); }
+void KitTestScriptClose(int frame) {
+  Script.emplace(frame, Script_Step{Script_Step::kClose, 0, false, 0});
+}
 
 int KitTestPresentedFrames() { return KitTestState.presentedFrames; }
 
@@ -107,23 +113,30 @@ std::uint32_t KitTestReadPixel(int x, int y) {
   if (!KitCore.started || x < 0 || y < 0 || x >= kKitScreenWidth || y >= kKitScreenHeight) return 0;
   const SDL_Rect pixel = {x, y, 1, 1};
   Uint32 value = 0;
-  if (SDL_RenderReadPixels(KitCore.renderer, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4) != 0) return 0;
+  if (SDL_RenderReadPixels(KitCore.renderer, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4) != 0)
+    return 0;
   return value & 0x00FFFFFF;
 }
 
 bool KitTestSaveFramePng(const char* path) {
   if (!KitCore.started || path == nullptr) return false;
-  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kKitScreenWidth, kKitScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kKitScreenWidth, kKitScreenHeight, 32,
+                                                      SDL_PIXELFORMAT_RGB888);
   if (frame == nullptr) return false;
-  const bool saved = SDL_RenderReadPixels(KitCore.renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame->pixels, frame->pitch) == 0 &&
+  const bool saved = SDL_RenderReadPixels(KitCore.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
+                                          frame->pixels, frame->pitch) == 0 &&
                      IMG_SavePNG(frame, path) == 0;
   SDL_FreeSurface(frame);
   return saved;
 }
 
-bool KitTestWritePng(const char* path, int width, int height, const std::vector<std::uint32_t>& argb) {
-  if (path == nullptr || width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) return false;
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+bool KitTestWritePng(const char* path, int width, int height,
+                     const std::vector<std::uint32_t>& argb) {
+  if (path == nullptr || width <= 0 || height <= 0 ||
+      argb.size() != static_cast<size_t>(width) * height)
+    return false;
+  SDL_Surface* image =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (image == nullptr) return false;
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch);
@@ -142,8 +155,8 @@ size_t KitTestCachedTextCount() { return KitCachedTextCount(); }
 
 bool KitTestAttachVirtualPad() {
   if (!KitCore.started || VirtualPad != nullptr) return VirtualPad != nullptr;
-  VirtualPadIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                              kKitTestPadButtons, 0);
+  VirtualPadIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                              SDL_CONTROLLER_AXIS_MAX, kKitTestPadButtons, 0);
   if (VirtualPadIndex < 0) return false;
   VirtualPad = SDL_JoystickOpen(VirtualPadIndex);
   if (VirtualPad == nullptr) {
@@ -167,5 +180,6 @@ void KitTestSetVirtualPadButton(int button, bool down) {
 }
 
 void KitTestSetVirtualPadAxis(int axis, int value) {
-  if (VirtualPad != nullptr) SDL_JoystickSetVirtualAxis(VirtualPad, axis, static_cast<Sint16>(value));
+  if (VirtualPad != nullptr)
+    SDL_JoystickSetVirtualAxis(VirtualPad, axis, static_cast<Sint16>(value));
 }

@@ -1,4 +1,6 @@
 // Text: fonts, formatted text with a cache of rendered lines, and the debug print.
+#include "kit/kit_text.h"
+
 #include <SDL_ttf.h>
 
 #include <cstdarg>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "kit/kit_internal.h"
-#include "kit/kit_text.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TTF_Font* OpenDefaultFace(int size) {
 
 SDL_Surface* RenderWhite(TTF_Font* font, bool antialiased, const std::string& text) {
   const SDL_Colour white = {255, 255, 255, 255};
-  if (text.find('\n') != std::string::npos) return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
+  if (text.find('\n') != std::string::npos)
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
   return antialiased ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
                      : TTF_RenderUTF8_Solid(font, text.c_str(), white);
 }
@@ -133,8 +135,9 @@ void KitDrawDebugText(const std::string& text, const SDL_Rect& picture) {
   if (surface == nullptr) return;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
   const double scale = static_cast<double>(picture.w) / kKitScreenWidth;
-  const SDL_Rect place = {picture.x + static_cast<int>(2 * scale), picture.y + static_cast<int>(2 * scale),
-                          static_cast<int>(surface->w * scale), static_cast<int>(surface->h * scale)};
+  const SDL_Rect place = {
+      picture.x + static_cast<int>(2 * scale), picture.y + static_cast<int>(2 * scale),
+      static_cast<int>(surface->w * scale), static_cast<int>(surface->h * scale)};
   SDL_FreeSurface(surface);
   if (texture == nullptr) return;
   const int shadow = scale < 1 ? 1 : static_cast<int>(scale);
@@ -147,8 +150,8 @@ void KitDrawDebugText(const std::string& text, const SDL_Rect& picture) {
 // per em (-1 or 0: 16). thickness 7 and up is bold. type 0 and 1 draw without smoothing,
 // anything else antialiased. Character set, edge and the handle to reuse are not used:
 // every call makes a new font.
-int KitCreateFont(const char* face, int size, int thickness, int type, int /*charSet*/, int /*edge*/,
-                  int italic, int /*handle*/) {
+int KitCreateFont(const char* face, int size, int thickness, int type, int /*charSet*/,
+                  int /*edge*/, int italic, int /*handle*/) {
   if (!KitCore.started) return -1;
   if (size <= 0) size = kDefaultSize;
   TTF_Font* font = face != nullptr ? TTF_OpenFont(face, size) : nullptr;
@@ -163,7 +166,9 @@ int KitCreateFont(const char* face, int size, int thickness, int type, int /*cha
 }
 
 int KitDrawTextFormatted(int x, int y, KitColour colour, int font, const char* format, ...) {
-  if (!KitCore.started || format == nullptr || font <= 0 || static_cast<size_t>(font) > Fonts.size()) return -1;
+  if (!KitCore.started || format == nullptr || font <= 0 ||
+      static_cast<size_t>(font) > Fonts.size())
+    return -1;
   std::string text;
   va_list arguments;
   va_start(arguments, format);

@@ -1,11 +1,12 @@
 // The window: settings, start-up and shut-down of the whole kit, and the message pump.
+#include "kit/kit_window.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "kit/kit_internal.h"
-#include "kit/kit_window.h"
 
 Kit_Core KitCore;
 
@@ -150,9 +151,10 @@ bool CreateWindowAndTarget() {
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (Settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!Settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  KitCore.window = SDL_CreateWindow(
-      Settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      ScaledSize(kKitScreenWidth, Settings.scaleX), ScaledSize(kKitScreenHeight, Settings.scaleY), flags);
+  KitCore.window =
+      SDL_CreateWindow(Settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       ScaledSize(kKitScreenWidth, Settings.scaleX),
+                       ScaledSize(kKitScreenHeight, Settings.scaleY), flags);
   if (KitCore.window == nullptr) {
     ReportStartUpFailure("no window");
     return false;
@@ -211,7 +213,8 @@ int KitSetWindowed(int windowed) {
 
 int KitAllowWindowResize(int resizable, int /*fit: the picture is always letterboxed*/) {
   Settings.resizable = resizable != 0;
-  if (KitCore.window != nullptr) SDL_SetWindowResizable(KitCore.window, Settings.resizable ? SDL_TRUE : SDL_FALSE);
+  if (KitCore.window != nullptr)
+    SDL_SetWindowResizable(KitCore.window, Settings.resizable ? SDL_TRUE : SDL_FALSE);
   return 0;
 }
 

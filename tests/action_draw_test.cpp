@@ -1,9 +1,10 @@
 // The action mini-game's picture, read back from the headless kit's frame.
+#include "game/action_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/action_draw.h"
 #include "game/action_setup.h"
 #include "game/frame_loop.h"
 #include "kit/kit.h"
@@ -69,21 +70,44 @@ TEST_F(ActionDraw, StatusPanelAndItsFrameToThePixel) {
   DrawFrame();  // no font and no image: the panel's box and frame alone
   const Pixel_Case cases[] = {
       // Across the middle row, left to right.
-      {4, 30, kBackground}, {5, 30, kOuterGrey}, {6, 30, kOuterGrey}, {7, 30, kInnerGrey},
-      {8, 30, kInnerGrey},  {9, 30, kOuterGrey}, {10, 30, kOuterGrey}, {11, 30, kPanel},
-      {100, 30, kPanel},    {156, 30, kPanel},   {157, 30, kOuterGrey}, {158, 30, kOuterGrey},
-      {159, 30, kInnerGrey}, {160, 30, kInnerGrey}, {161, 30, kOuterGrey},
-      {162, 30, kOuterGrey}, {163, 30, kBackground},
+      {4, 30, kBackground},
+      {5, 30, kOuterGrey},
+      {6, 30, kOuterGrey},
+      {7, 30, kInnerGrey},
+      {8, 30, kInnerGrey},
+      {9, 30, kOuterGrey},
+      {10, 30, kOuterGrey},
+      {11, 30, kPanel},
+      {100, 30, kPanel},
+      {156, 30, kPanel},
+      {157, 30, kOuterGrey},
+      {158, 30, kOuterGrey},
+      {159, 30, kInnerGrey},
+      {160, 30, kInnerGrey},
+      {161, 30, kOuterGrey},
+      {162, 30, kOuterGrey},
+      {163, 30, kBackground},
       // Down the column x = 100, top to bottom.
-      {100, 8, kBackground}, {100, 9, kOuterGrey}, {100, 10, kOuterGrey},
-      {100, 11, kInnerGrey}, {100, 12, kInnerGrey}, {100, 13, kOuterGrey},
-      {100, 14, kOuterGrey}, {100, 15, kPanel},     {100, 42, kPanel},
-      {100, 43, kOuterGrey}, {100, 44, kOuterGrey}, {100, 45, kInnerGrey},
-      {100, 46, kInnerGrey}, {100, 47, kOuterGrey}, {100, 48, kOuterGrey},
+      {100, 8, kBackground},
+      {100, 9, kOuterGrey},
+      {100, 10, kOuterGrey},
+      {100, 11, kInnerGrey},
+      {100, 12, kInnerGrey},
+      {100, 13, kOuterGrey},
+      {100, 14, kOuterGrey},
+      {100, 15, kPanel},
+      {100, 42, kPanel},
+      {100, 43, kOuterGrey},
+      {100, 44, kOuterGrey},
+      {100, 45, kInnerGrey},
+      {100, 46, kInnerGrey},
+      {100, 47, kOuterGrey},
+      {100, 48, kOuterGrey},
       {100, 49, kBackground},
   };
   for (const Pixel_Case& c : cases) {
-    EXPECT_EQ(PixelAt(c.x, c.y), c.colour) << c.x << "," << c.y << ": " << ToString(PixelAt(c.x, c.y));
+    EXPECT_EQ(PixelAt(c.x, c.y), c.colour)
+        << c.x << "," << c.y << ": " << ToString(PixelAt(c.x, c.y));
   }
 }
 
@@ -95,8 +119,8 @@ struct Time_Colour_Case {
 TEST_F(ActionDraw, TimeTextColours) {
   CreatePanelFonts();
   const Time_Colour_Case cases[] = {
-      {0, kBlue},      {1259, kBlue},  {1260, kYellow}, {1799, kYellow},
-      {1800, kRed},    {1900, kRed},   {-60, kBlue},
+      {0, kBlue},   {1259, kBlue}, {1260, kYellow}, {1799, kYellow},
+      {1800, kRed}, {1900, kRed},  {-60, kBlue},
   };
   const Rgb all[] = {kRed, kYellow, kBlue};
   for (const Time_Colour_Case& c : cases) {
@@ -123,11 +147,11 @@ std::vector<Rgb> TimeText(int actionTime) {
 
 TEST_F(ActionDraw, TimeTextTruncatesTowardZeroAndNeverShowsANegativeNumber) {
   CreatePanelFonts();
-  EXPECT_EQ(TimeText(-59), TimeText(0));     // 30
-  EXPECT_NE(TimeText(-60), TimeText(0));     // 31
-  EXPECT_EQ(TimeText(-60), TimeText(-119));  // 31
-  EXPECT_EQ(TimeText(1900), TimeText(1800)); // the fixed red zero
-  EXPECT_EQ(TimeText(1740), TimeText(1799)); // 1
+  EXPECT_EQ(TimeText(-59), TimeText(0));      // 30
+  EXPECT_NE(TimeText(-60), TimeText(0));      // 31
+  EXPECT_EQ(TimeText(-60), TimeText(-119));   // 31
+  EXPECT_EQ(TimeText(1900), TimeText(1800));  // the fixed red zero
+  EXPECT_EQ(TimeText(1740), TimeText(1799));  // 1
 }
 
 TEST_F(ActionDraw, SushiCountInBlueAndTheBannerOnlyAtExactlyFive) {
@@ -153,7 +177,7 @@ TEST_F(ActionDraw, PlatformsTruncateAfterTheScroll) {
   ScrollX = 0.5;
   DrawFrame();
   const Pixel_Case cases[] = {
-      {48, 300, kBackground}, {49, 300, kBlack}, {148, 300, kBlack}, {149, 300, kBackground},
+      {48, 300, kBackground},  {49, 300, kBlack},  {148, 300, kBlack}, {149, 300, kBackground},
       {100, 291, kBackground}, {100, 292, kBlack}, {100, 307, kBlack}, {100, 308, kBackground},
       {579, 400, kBackground}, {580, 400, kBlack}, {619, 400, kBlack}, {620, 400, kBackground},
       {300, 200, kBackground},  // inactive

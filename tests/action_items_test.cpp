@@ -1,7 +1,8 @@
 // Sushi, time items, shuriken, kunai darts, bombs and the end test.
+#include "game/action_items.h"
+
 #include <gtest/gtest.h>
 
-#include "game/action_items.h"
 #include "game/action_update.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -208,8 +209,8 @@ TEST_F(ActionItems, EachGroupSpawnsOnMultiplesOfItsPeriod) {
     EXPECT_EQ(Shuriken[0].Active, c.dart) << c.actionTime;
     EXPECT_EQ(Kunai[0].Active, c.dart) << c.actionTime;
     EXPECT_EQ(Bombs[0].Active, c.bomb) << c.actionTime;
-    EXPECT_FALSE(Sushi[1].Active || TimeItems[1].Active || Shuriken[1].Active ||
-                 Kunai[1].Active || Bombs[1].Active)
+    EXPECT_FALSE(Sushi[1].Active || TimeItems[1].Active || Shuriken[1].Active || Kunai[1].Active ||
+                 Bombs[1].Active)
         << c.actionTime;
   }
 }
@@ -287,10 +288,9 @@ struct End_Case {
 
 TEST_F(ActionItems, EndTestAndTimeLeft) {
   const End_Case cases[] = {
-      {0, 0, 30, 0},     {59, 0, 30, 0},    {60, 0, 29, 0},   {1740, 0, 1, 0},
-      {1799, 0, 1, 0},   {1800, 0, 0, 1},   {1900, 0, -1, 1}, {-1, 0, 30, 0},
-      {-59, 0, 30, 0},   {-60, 0, 31, 0},   {-61, 0, 31, 0},  {100, 5, 29, 1},
-      {100, 4, 29, 0},   {100, 6, 29, 0},   {1800, 6, 0, 1},
+      {0, 0, 30, 0},   {59, 0, 30, 0},   {60, 0, 29, 0},  {1740, 0, 1, 0}, {1799, 0, 1, 0},
+      {1800, 0, 0, 1}, {1900, 0, -1, 1}, {-1, 0, 30, 0},  {-59, 0, 30, 0}, {-60, 0, 31, 0},
+      {-61, 0, 31, 0}, {100, 5, 29, 1},  {100, 4, 29, 0}, {100, 6, 29, 0}, {1800, 6, 0, 1},
   };
   for (const End_Case& c : cases) {
     ActionTime = c.actionTime;

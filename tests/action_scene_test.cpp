@@ -1,15 +1,16 @@
 // The action scene: the gate, the end pause, the charge and the return to the stage.
+#include "game/action_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/action_scene.h"
+#include "game/action_items.h"
 #include "game/characters.h"
 #include "game/frame_loop.h"
 #include "game/stage.h"
-#include "game/action_items.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/action_test_world.h"
@@ -25,11 +26,10 @@ struct Charge_Case {
 
 TEST(ActionCharge, ChargeTable) {
   const Charge_Case cases[] = {
-      {0, 1800, 35},  {1, 1800, 32},  {2, 500, 29},   {3, 1900, 26},  {4, 1800, 23},
-      {5, 0, 20},     {5, 100, 20},   {5, 179, 20},   {5, -179, 20},  {5, -100, 20},
-      {5, 180, 19},   {5, 359, 19},   {5, 900, 15},   {5, 1079, 15},  {5, 1620, 11},
-      {5, 1700, 11},  {5, 1799, 11},  {5, -180, 21},  {5, -200, 21},  {5, -359, 21},
-      {5, -360, 22},  {6, 1800, 17},  {7, 1800, 14},
+      {0, 1800, 35}, {1, 1800, 32}, {2, 500, 29},  {3, 1900, 26}, {4, 1800, 23}, {5, 0, 20},
+      {5, 100, 20},  {5, 179, 20},  {5, -179, 20}, {5, -100, 20}, {5, 180, 19},  {5, 359, 19},
+      {5, 900, 15},  {5, 1079, 15}, {5, 1620, 11}, {5, 1700, 11}, {5, 1799, 11}, {5, -180, 21},
+      {5, -200, 21}, {5, -359, 21}, {5, -360, 22}, {6, 1800, 17}, {7, 1800, 14},
   };
   for (const Charge_Case& c : cases) {
     SushiCount = c.sushi;

@@ -1,9 +1,10 @@
 // The action mini-game's set-up: what every encounter starts from.
+#include "game/action_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/action_setup.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/action_test_world.h"
@@ -14,9 +15,7 @@ namespace {
 // The platforms that are active, as (x, y, half width), fixed ones first.
 struct Placed_Block {
   double x, y, halfW;
-  bool operator==(const Placed_Block& o) const {
-    return x == o.x && y == o.y && halfW == o.halfW;
-  }
+  bool operator==(const Placed_Block& o) const { return x == o.x && y == o.y && halfW == o.halfW; }
 };
 
 std::vector<Placed_Block> ActiveBlocks(const Action_Block* blocks) {
@@ -133,13 +132,12 @@ TEST(ActionSetUp, EachLayoutWithItsRandomDraws) {
   const std::vector<Placed_Block> sliding = {{320, 300, 100}, {660, 200, 100}, {1000, 300, 100}};
   const std::vector<Placed_Block> wide = {{660, 280, 660}};
   const Layout_Case cases[] = {
-      {0, -1, GridLayout(), {}}, {1, -1, layoutOne, {}}, {2, -1, {}, sliding},
-      {3, 0, {}, wide},          {3, 1, {}, wide},       {3, 2, {}, wide},
-      {3, 3, {}, wide},
+      {0, -1, GridLayout(), {}}, {1, -1, layoutOne, {}}, {2, -1, {}, sliding}, {3, 0, {}, wide},
+      {3, 1, {}, wide},          {3, 2, {}, wide},       {3, 3, {}, wide},
   };
   for (const Layout_Case& c : cases) {
-    const std::uint32_t seed = (c.layout == 3) ? SeedGiving({{3, 3}, {3, c.speedDraw}})
-                                               : SeedGiving({{3, c.layout}});
+    const std::uint32_t seed =
+        (c.layout == 3) ? SeedGiving({{3, 3}, {3, c.speedDraw}}) : SeedGiving({{3, c.layout}});
     LeaveAPlayedGame();
     for (Action_Block& b : MovingBlocks) b.VX = b.VY = 9;  // motion of an earlier game
     KitTestSetRandomSeed(seed);
@@ -175,9 +173,15 @@ TEST(ActionSetUp, LoadsEveryShippedPictureAndSound) {
   HeadlessKit kit;
   ShippedDataDir data;
   InitAction();
-  const int handles[] = {ActionPlayerImages[0], ActionPlayerImages[1], ActionWallpaperImage,
-                         SushiImage,           TimeItemImage,         ShurikenImage,
-                         KunaiImage,           BombImage,             ExplosionSound,
+  const int handles[] = {ActionPlayerImages[0],
+                         ActionPlayerImages[1],
+                         ActionWallpaperImage,
+                         SushiImage,
+                         TimeItemImage,
+                         ShurikenImage,
+                         KunaiImage,
+                         BombImage,
+                         ExplosionSound,
                          ItemSound};
   for (int i = 0; i < 10; ++i) EXPECT_GT(handles[i], 0) << i;
   EXPECT_NE(ActionPlayerImages[0], ActionPlayerImages[1]);

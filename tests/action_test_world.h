@@ -52,8 +52,8 @@ class Expected_Draws {
  public:
   explicit Expected_Draws(std::uint32_t seed) : generator_(seed) {}
   int Next(int n) {
-    return static_cast<int>((static_cast<std::uint64_t>(generator_()) *
-                             static_cast<std::uint64_t>(n + 1)) >> 32);
+    return static_cast<int>(
+        (static_cast<std::uint64_t>(generator_()) * static_cast<std::uint64_t>(n + 1)) >> 32);
   }
 
  private:

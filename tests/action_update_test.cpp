@@ -1,10 +1,11 @@
 // The ninja and the platforms of the action mini-game, frame by frame.
+#include "game/action_update.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "game/action_update.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/action_test_world.h"
@@ -111,7 +112,7 @@ struct Scroll_Case {
 };
 
 TEST_F(ActionUpdate, ScrollFollowsTheNinjaWithin0To680) {
-  const Scroll_Case cases[] = {{0, 0},     {100, 0},     {320, 0},   {320.5, 0.5},
+  const Scroll_Case cases[] = {{0, 0},     {100, 0},         {320, 0},    {320.5, 0.5},
                                {500, 180}, {999.75, 679.75}, {1000, 680}, {1320, 680}};
   for (const Scroll_Case& c : cases) {
     ActionPlayer.X = c.playerX;

@@ -1,11 +1,12 @@
 // Cutting lines into cells, the value of a cell, and reading whole files.
+#include "game/csv.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "game/csv.h"
 #include "kit/kit_test.h"
 #include "tests/support/test_support.h"
 
@@ -114,8 +115,7 @@ TEST(LoadCsv, ReadsOneRowPerLineUpToTheEndMark) {
       {"lone CR and LF", " 5, 6\r\r\n1\n2\r\n", {{" 5", " 6\r"}, {"1\n2"}}},
       {"empty file", "", {}},
       {"6000-byte line", LongLine() + "\r\n8\r\n", LongLineRows()},
-      {"double-byte cut", LineCutBeforeDoubleByte(),
-       {{std::string(5998, '1')}, {"\x83\x5c", "9"}}},
+      {"double-byte cut", LineCutBeforeDoubleByte(), {{std::string(5998, '1')}, {"\x83\x5c", "9"}}},
   };
   for (const File_Case& c : cases) {
     dir.WriteFile("sound/case.csv", c.bytes);

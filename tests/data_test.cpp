@@ -53,30 +53,18 @@ struct Picture {
 // prompt at (230, 370), the result banner at (120, 80) above the result text at y 240,
 // and the small sprites that the mini-game scales by 1.5.
 const Picture kPictures[] = {
-    {"graph/title.png", 640, 480, 0, 0},
-    {"graph/操作説明.png", 640, 480, 0, 0},
-    {"graph/wallpaper.png", 640, 480, 0, 0},
-    {"graph/ぴょんぴょん壁紙.png", 1320, 480, 0, 0},
-    {"graph/enemy.png", 128, 128, 0, 0},
-    {"graph/ninja.png", 128, 32, 0, 0},
-    {"graph/ninja_pyonpyon.png", 64, 32, 0, 0},
-    {"graph/gamestart.png", 0, 0, 410, 110},
-    {"graph/リザルト.png", 0, 0, 520, 160},
-    {"graph/wall.png", 0, 0, 64, 64},
-    {"graph/floor.png", 0, 0, 64, 64},
-    {"graph/ttm.png", 0, 0, 64, 64},
-    {"graph/ttmr.png", 0, 0, 64, 64},
-    {"graph/ttml.png", 0, 0, 64, 64},
-    {"graph/出口.png", 0, 0, 64, 64},
-    {"graph/stair.png", 0, 0, 64, 64},
-    {"graph/staird.png", 0, 0, 64, 64},
-    {"graph/!.png", 0, 0, 64, 64},
-    {"graph/king.png", 0, 0, 64, 64},
-    {"graph/スリケン.png", 0, 0, 48, 48},
-    {"graph/クナイダート.png", 0, 0, 48, 48},
-    {"graph/ボム.png", 0, 0, 48, 48},
-    {"graph/タイマー.png", 0, 0, 48, 48},
-    {"graph/寿司.png", 0, 0, 48, 48},
+    {"graph/title.png", 640, 480, 0, 0},        {"graph/操作説明.png", 640, 480, 0, 0},
+    {"graph/wallpaper.png", 640, 480, 0, 0},    {"graph/ぴょんぴょん壁紙.png", 1320, 480, 0, 0},
+    {"graph/enemy.png", 128, 128, 0, 0},        {"graph/ninja.png", 128, 32, 0, 0},
+    {"graph/ninja_pyonpyon.png", 64, 32, 0, 0}, {"graph/gamestart.png", 0, 0, 410, 110},
+    {"graph/リザルト.png", 0, 0, 520, 160},     {"graph/wall.png", 0, 0, 64, 64},
+    {"graph/floor.png", 0, 0, 64, 64},          {"graph/ttm.png", 0, 0, 64, 64},
+    {"graph/ttmr.png", 0, 0, 64, 64},           {"graph/ttml.png", 0, 0, 64, 64},
+    {"graph/出口.png", 0, 0, 64, 64},           {"graph/stair.png", 0, 0, 64, 64},
+    {"graph/staird.png", 0, 0, 64, 64},         {"graph/!.png", 0, 0, 64, 64},
+    {"graph/king.png", 0, 0, 64, 64},           {"graph/スリケン.png", 0, 0, 48, 48},
+    {"graph/クナイダート.png", 0, 0, 48, 48},   {"graph/ボム.png", 0, 0, 48, 48},
+    {"graph/タイマー.png", 0, 0, 48, 48},       {"graph/寿司.png", 0, 0, 48, 48},
 };
 
 TEST(ShippedPictures, EveryPictureLoadsWithItsSize) {
@@ -111,7 +99,9 @@ TEST(ShippedPictures, SheetsCutIntoTheTilesTheGameAsksFor) {
                              Sheet{"graph/ninja_pyonpyon.png", 2, 2, 1}}) {
     SCOPED_TRACE(sheet.path);
     int handles[16] = {};
-    ASSERT_EQ(KitLoadImageTiles(sheet.path, sheet.count, sheet.across, sheet.down, 32, 32, handles, 0), 0);
+    ASSERT_EQ(
+        KitLoadImageTiles(sheet.path, sheet.count, sheet.across, sheet.down, 32, 32, handles, 0),
+        0);
     for (int i = 0; i < sheet.count; ++i) EXPECT_GT(handles[i], 0) << "tile " << i;
   }
 }
@@ -140,9 +130,10 @@ TEST(ShippedSounds, EverySoundDecodes) {
   HeadlessKit kit;
   ASSERT_TRUE(kit.started());
   ShippedDataDir data;
-  for (const char* path : {"sound/se1.ogg", "sound/えんかうんと.ogg", "sound/おーぷにんぐ.ogg",
-                           "sound/Stage1 ミルタヴァ―修正.mp3", "sound/Stage2 ケスピオン.mp3",
-                           "sound/Action_ラグネリス.mp3", "graph/爆発.wav", "graph/アイテムゲット.wav"}) {
+  for (const char* path :
+       {"sound/se1.ogg", "sound/えんかうんと.ogg", "sound/おーぷにんぐ.ogg",
+        "sound/Stage1 ミルタヴァ―修正.mp3", "sound/Stage2 ケスピオン.mp3",
+        "sound/Action_ラグネリス.mp3", "graph/爆発.wav", "graph/アイテムゲット.wav"}) {
     SCOPED_TRACE(path);
     EXPECT_GT(KitLoadSound(path, 1, -1), 0);
   }
@@ -154,7 +145,8 @@ constexpr int kFloor1Enemies = 24;
 constexpr int kFloor2Enemies = 34;
 
 TEST(ShippedCastle, CsvFilesArePlainTextWithCrLfLines) {
-  for (const char* path : {"sound/stage.csv", "sound/stage2.csv", "sound/enemy.csv", "sound/enemy2.csv"}) {
+  for (const char* path :
+       {"sound/stage.csv", "sound/stage2.csv", "sound/enemy.csv", "sound/enemy2.csv"}) {
     SCOPED_TRACE(path);
     const std::string bytes = ReadShipped(path);
     ASSERT_FALSE(bytes.empty());
@@ -188,7 +180,8 @@ TEST(ShippedCastle, MapsAndEnemyListsHaveTheirShapes) {
       }
     }
   }
-  for (auto [path, enemies] : {std::pair{"sound/enemy.csv", kFloor1Enemies}, std::pair{"sound/enemy2.csv", kFloor2Enemies}}) {
+  for (auto [path, enemies] : {std::pair{"sound/enemy.csv", kFloor1Enemies},
+                               std::pair{"sound/enemy2.csv", kFloor2Enemies}}) {
     SCOPED_TRACE(path);
     Csv_Table table;
     LoadCsv(table, path);
@@ -242,12 +235,15 @@ Floor LoadFloor(int number) {
     for (const Map_Square& s : kEscapeCloses) floor.map[1][s.x][s.y] = kSquareWall;
   }
   for (const Enemy_On_Stage& enemy : Enemies) {
-    if (enemy.state == kEnemyActive) floor.guards.push_back({enemy.x, enemy.y, enemy.kind, enemy.dir});
+    if (enemy.state == kEnemyActive)
+      floor.guards.push_back({enemy.x, enemy.y, enemy.kind, enemy.dir});
   }
   return floor;
 }
 
-Map_Square Arrival(int floor, int x, int y) { return floor == 1 ? Map_Square{x - 2, y + 6} : Map_Square{x, y - 6}; }
+Map_Square Arrival(int floor, int x, int y) {
+  return floor == 1 ? Map_Square{x - 2, y + 6} : Map_Square{x, y - 6};
+}
 
 // Every code-8 square that a wanderer starting on (x, y) could ever reach.
 Square_Set WanderArea(const Floor& floor, int x, int y) {
@@ -292,7 +288,8 @@ TEST_F(Castle, FixedPointsHold) {
     for (int x = 0; x < kMapSize; ++x) {
       for (int y = 0; y < kMapSize; ++y) {
         if (Of(number).Code(0, x, y) == kSquareTatami) {
-          EXPECT_TRUE(number == 2 && x == kKingX && y == kKingY) << "tatami on floor " << number << " at " << x << "," << y;
+          EXPECT_TRUE(number == 2 && x == kKingX && y == kKingY)
+              << "tatami on floor " << number << " at " << x << "," << y;
         }
       }
     }
@@ -310,7 +307,8 @@ TEST_F(Castle, EveryWalkableSquareIsInsideTheEdge) {
       for (int x = 0; x < kMapSize; ++x) {
         for (int y = 0; y < kMapSize; ++y) {
           const bool edge = x == 0 || y == 0 || x == kMapSize - 1 || y == kMapSize - 1;
-          EXPECT_FALSE(edge && Of(number).Walkable(phase, x, y)) << "floor " << number << " at " << x << "," << y;
+          EXPECT_FALSE(edge && Of(number).Walkable(phase, x, y))
+              << "floor " << number << " at " << x << "," << y;
         }
       }
     }
@@ -327,8 +325,10 @@ TEST_F(Castle, StairsLandOnWalkableSquaresThatAreNotStairs) {
         const Map_Square to = Arrival(number, x, y);
         for (int phase : {0, 1}) {
           const Floor& other = Of(3 - number);
-          EXPECT_TRUE(other.Walkable(phase, to.x, to.y)) << "stairs " << x << "," << y << " of floor " << number;
-          EXPECT_NE(other.Code(phase, to.x, to.y), kSquareStairs) << "stairs " << x << "," << y << " of floor " << number;
+          EXPECT_TRUE(other.Walkable(phase, to.x, to.y))
+              << "stairs " << x << "," << y << " of floor " << number;
+          EXPECT_NE(other.Code(phase, to.x, to.y), kSquareStairs)
+              << "stairs " << x << "," << y << " of floor " << number;
         }
       }
     }
@@ -350,7 +350,8 @@ void ExpectClosedCircuit(const Floor& floor, const Guard& guard) {
   for (int turn = 1; turn <= 4 * kSquares; ++turn) {
     const int x = walker.x, y = walker.y, dir = walker.dir;
     MoveEnemies();
-    ASSERT_FALSE(walker.x == x && walker.y == y && walker.dir == dir) << "stands against a wall at " << x << "," << y;
+    ASSERT_FALSE(walker.x == x && walker.y == y && walker.dir == dir)
+        << "stands against a wall at " << x << "," << y;
     if (floor.number == 2) {
       for (const Map_Square& s : kEscapeCloses) ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
       for (const Map_Square& s : kEscapeOpens) ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
@@ -366,8 +367,8 @@ TEST_F(Castle, EveryEnemyStandsWhereItsKindMay) {
   for (int number : {1, 2}) {
     const Floor& floor = Of(number);
     for (const Guard& guard : floor.guards) {
-      SCOPED_TRACE("floor " + std::to_string(number) + " enemy at " + std::to_string(guard.x) + "," +
-                   std::to_string(guard.y));
+      SCOPED_TRACE("floor " + std::to_string(number) + " enemy at " + std::to_string(guard.x) +
+                   "," + std::to_string(guard.y));
       ASSERT_TRUE(OnMap(guard.x, guard.y));
       EXPECT_GE(guard.kind, kEnemyStill);
       EXPECT_LE(guard.kind, kEnemyWanderer);
@@ -392,7 +393,9 @@ struct Mission_State {
   int floor, phase, x, y;
 };
 
-int StateIndex(const Mission_State& s) { return ((s.floor - 1) * 2 + s.phase) * kSquares + Index(s.x, s.y); }
+int StateIndex(const Mission_State& s) {
+  return ((s.floor - 1) * 2 + s.phase) * kSquares + Index(s.x, s.y);
+}
 
 // The states one turn (a step or a wait) leads to; `won` when it ends on the exit.
 std::vector<Mission_State> NextStates(const Mission_State& s, bool* won) {
@@ -439,17 +442,20 @@ TEST_F(Castle, TheMissionCanBeDoneAndTheEscapeHasNoDeadEnd) {
     for (const Mission_State& s : todo) {
       if (s.phase != 1 || leadsOut[StateIndex(s)]) continue;
       bool exits = false;
-      for (const Mission_State& to : NextStates(s, &exits)) exits = exits || leadsOut[StateIndex(to)];
+      for (const Mission_State& to : NextStates(s, &exits))
+        exits = exits || leadsOut[StateIndex(to)];
       if (exits) leadsOut[StateIndex(s)] = changed = true;
     }
   }
   for (const Mission_State& s : todo) {
     if (s.phase == 1) {
-      EXPECT_TRUE(leadsOut[StateIndex(s)]) << "stuck on floor " << s.floor << " at " << s.x << "," << s.y;
+      EXPECT_TRUE(leadsOut[StateIndex(s)])
+          << "stuck on floor " << s.floor << " at " << s.x << "," << s.y;
     }
   }
   // Everywhere the ninja goes lies inside the map's edge (the test above checks every square).
-  for (const Mission_State& s : todo) EXPECT_TRUE(s.x > 0 && s.y > 0 && s.x < kMapSize - 1 && s.y < kMapSize - 1);
+  for (const Mission_State& s : todo)
+    EXPECT_TRUE(s.x > 0 && s.y > 0 && s.x < kMapSize - 1 && s.y < kMapSize - 1);
 }
 
 // What a floor's enemies see, turn by turn from the moment the floor is loaded. The turning
@@ -521,7 +527,8 @@ bool SearchFloor(const Arrival_Node& from, std::vector<Arrival_Node>* arrivals) 
       for (int i = 0; i < kSquares; ++i) {
         if (!reach[phase].test(i)) continue;
         for (int k = 0; k <= 4; ++k) {
-          const int x = i % kMapSize + (k < 4 ? kSteps[k][0] : 0), y = i / kMapSize + (k < 4 ? kSteps[k][1] : 0);
+          const int x = i % kMapSize + (k < 4 ? kSteps[k][0] : 0),
+                    y = i / kMapSize + (k < 4 ? kSteps[k][1] : 0);
           if (!floor.Walkable(phase, x, y)) continue;
           const int code = floor.Code(phase, x, y);
           if (code == kSquareStairs && k < 4) {

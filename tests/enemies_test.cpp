@@ -1,4 +1,6 @@
 // The enemies' turns by kind and the sighting test.
+#include "game/enemies.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "game/characters.h"
-#include "game/enemies.h"
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -34,7 +35,7 @@ TEST_F(EnemyTurn, TurningKindsRunThroughTheFacingsInTheirOrder) {
       {kEnemyClockwise, kFacingDown, {kFacingLeft, kFacingUp, kFacingRight, kFacingDown}},
       {kEnemyCounterClockwise, kFacingDown, {kFacingRight, kFacingUp, kFacingLeft, kFacingDown}},
       {kEnemyStill, kFacingLeft, {kFacingLeft, kFacingLeft}},
-      {kEnemyClockwise, 4, {4, 4}},            // facing out of range: unchanged
+      {kEnemyClockwise, 4, {4, 4}},  // facing out of range: unchanged
       {kEnemyCounterClockwise, -1, {-1, -1}},
       {7, kFacingRight, {kFacingRight, kFacingRight}},  // kind out of range: stands
   };
@@ -218,8 +219,8 @@ TEST_F(Wanderer, RefusedStepDrawsAgainToTurn) {
   struct Block_Case {
     const char* name;
     int x, y;
-    int neighbourCode;    // written on the four neighbours (on an 8 map)
-    int neighbourState;   // an enemy in this state on each neighbour, or -1
+    int neighbourCode;   // written on the four neighbours (on an 8 map)
+    int neighbourState;  // an enemy in this state on each neighbour, or -1
   };
   const Block_Case cases[] = {
       {"floor", 20, 20, kSquareFloor, -1},
@@ -234,12 +235,14 @@ TEST_F(Wanderer, RefusedStepDrawsAgainToTurn) {
   for (const Block_Case& c : cases) {
     SetUp();
     FillMap(kSquareWander);
-    const Map_Square neighbours[] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
+    const Map_Square neighbours[] = {
+        {c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
     int slot = 10;
     for (const Map_Square& square : neighbours) {
       if (SquareCode(square.x, square.y) == kSquareVoid) continue;  // off the map
       Stage.Map[square.x][square.y] = c.neighbourCode;
-      if (c.neighbourState >= 0) PlaceEnemy(slot++, square.x, square.y, kEnemyStill, 0).state = c.neighbourState;
+      if (c.neighbourState >= 0)
+        PlaceEnemy(slot++, square.x, square.y, kEnemyStill, 0).state = c.neighbourState;
     }
     KitTestSetRandomSeed(kSeed);
     Expected_Draws draws(kSeed);
@@ -291,7 +294,7 @@ class Sighting : public EnemyTurn {};
 TEST_F(Sighting, AnEnemySeesItsOwnSquareAndTheThreeInFront) {
   struct Sight_Case {
     int dir;
-    std::vector<Map_Square> seen;    // offsets from the enemy
+    std::vector<Map_Square> seen;  // offsets from the enemy
     std::vector<Map_Square> unseen;
   };
   const std::vector<Map_Square> everyNeighbour = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},

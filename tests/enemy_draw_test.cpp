@@ -74,7 +74,7 @@ TEST_F(EnemyDrawing, PictureRowByKindAndColumnByFacing) {
       {kEnemyCounterClockwise, kFacingRight, 1, 2},  // the turning kinds look alike
       {kEnemyArrowFollower, kFacingLeft, 2, 1},
       {kEnemyWanderer, kFacingUp, 3, 3},
-      {9, kFacingLeft, 0, 1},   // unknown kind: the still enemy's row
+      {9, kFacingLeft, 0, 1},     // unknown kind: the still enemy's row
       {kEnemyWanderer, 7, 3, 0},  // unknown facing: the first column
       {-3, -1, 0, 0},
   };
@@ -91,8 +91,8 @@ TEST_F(EnemyDrawing, SightLightensTheThreeSquaresInFrontAndAddsUpWhereItOverlaps
   DrawEnemies();
   for (int y : {4, 5, 6}) ExpectNear(SquareCentre(6, y), Lifted(kBackground, 1), "in front");
   EXPECT_EQ(SquareCentre(5, 5), TileColour(0, 2));  // the figure covers its own square's light
-  for (const Map_Square& beside : {Map_Square{4, 5}, Map_Square{5, 4}, Map_Square{5, 6},
-                                   Map_Square{7, 5}, Map_Square{4, 4}}) {
+  for (const Map_Square& beside :
+       {Map_Square{4, 5}, Map_Square{5, 4}, Map_Square{5, 6}, Map_Square{7, 5}, Map_Square{4, 4}}) {
     EXPECT_EQ(SquareCentre(beside.x, beside.y), kBackground) << beside.x << "," << beside.y;
   }
 

@@ -1,11 +1,12 @@
 // The screen fade and the how-to-play overlay, frame by frame.
+#include "game/fade.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "game/fade.h"
 #include "game/frame_loop.h"
 #include "kit/kit.h"
 #include "tests/support/fixture_pictures.h"
@@ -103,7 +104,6 @@ TEST(HowToPlayLogic, DismissDuringTheFadeInIsIgnored) {
 
 constexpr int kNoScene = 2;  // a scene word that runs nothing: the picture is the clear colour
 constexpr int kGrey = 128;
-constexpr Rgb kClearGrey = {kGrey, kGrey, kGrey};
 constexpr Rgb kOverlayOrange = {220, 120, 0};
 
 // The alpha that each drawn frame of a ramp asks for, after the kit's clamp.
@@ -117,8 +117,8 @@ int Blended(int boxValue, int under, int alpha) {
 }
 
 void ExpectNear(int actual, int expected, int frame) {
-  EXPECT_LE(std::abs(actual - expected), 2) << "frame N+" << frame << ": " << actual
-                                            << " against " << expected;
+  EXPECT_LE(std::abs(actual - expected), 2)
+      << "frame N+" << frame << ": " << actual << " against " << expected;
 }
 
 // An opaque box drawn after the pass must land exactly: the pass left opaque mode on.

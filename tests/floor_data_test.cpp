@@ -1,11 +1,12 @@
 // The floor loaders: maps and enemy lists from the castle's CSV files.
+#include "game/floor_data.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/characters.h"
-#include "game/floor_data.h"
 #include "game/stage.h"
 #include "kit/kit_test.h"
 #include "tests/support/stage_fixture.h"

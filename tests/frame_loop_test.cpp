@@ -1,4 +1,6 @@
 // The frame loop: its transition step counted frame by frame, and the real program run headless.
+#include "game/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "game/characters.h"
-#include "game/frame_loop.h"
 #include "game/input.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -45,10 +46,10 @@ TEST(TransitionStep, UsualRequestSwitchesAtF18AndUnlocksAtF79) {
   EXPECT_EQ(seen[18].scene, kSceneStage);  // pass F + 19
   EXPECT_EQ(seen[18].countdown, 1);
   EXPECT_EQ(seen[18].lock, 60);
-  EXPECT_EQ(seen[19].countdown, 0);        // pass F + 20
+  EXPECT_EQ(seen[19].countdown, 0);  // pass F + 20
   EXPECT_EQ(seen[19].lock, 59);
-  EXPECT_EQ(seen[77].lock, 1);             // pass F + 78
-  EXPECT_EQ(seen[78].lock, 0);             // pass F + 79
+  EXPECT_EQ(seen[77].lock, 1);  // pass F + 78
+  EXPECT_EQ(seen[78].lock, 0);  // pass F + 79
 }
 
 TEST(TransitionStep, LockDoesNotMoveWhileACountdownRuns) {
@@ -131,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, StartUpQuestion,
                          ::testing::Values(Screen_Choice{kKitIdYes, true, "Yes"},
                                            Screen_Choice{kKitIdNo, false, "No"},
                                            Screen_Choice{kKitIdOk, false, "Other"}),
-                         [](const ::testing::TestParamInfo<Screen_Choice>& choice) { return std::string(choice.param.name); });
+                         [](const ::testing::TestParamInfo<Screen_Choice>& choice) {
+                           return std::string(choice.param.name);
+                         });
 
 TEST(ProgramRun, SoundEffectsAt255MusicAt183AndTheOpeningLooped) {
   ShippedDataDir data;
@@ -140,8 +143,8 @@ TEST(ProgramRun, SoundEffectsAt255MusicAt183AndTheOpeningLooped) {
   std::vector<int> effectVolumes, musicVolumes;
   for (const KitTestSoundEvent& event : KitTestSoundLog()) {
     if (event.kind != KitTestSoundEvent::kVolume) continue;
-    const bool isMusic = std::find(std::begin(MusicTracks), std::end(MusicTracks),
-                                   event.handle) != std::end(MusicTracks);
+    const bool isMusic = std::find(std::begin(MusicTracks), std::end(MusicTracks), event.handle) !=
+                         std::end(MusicTracks);
     if (event.handle > 0) (isMusic ? musicVolumes : effectVolumes).push_back(event.arg);
   }
   EXPECT_EQ(effectVolumes, (std::vector<int>{255, 255}));

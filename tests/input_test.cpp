@@ -1,10 +1,11 @@
 // Hold counters of the keyboard and the pad, and the logical buttons built on them.
+#include "game/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/input.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/test_support.h"
@@ -42,11 +43,16 @@ TEST_F(InputTest, EveryKeyDrivesItsLogicalButton) {
     int Pad_Config::*field;
   };
   const Binding bindings[] = {
-      {kKitKeyLeft, &Pad_Config::Left}, {kKitKeyUp, &Pad_Config::Up},
-      {kKitKeyRight, &Pad_Config::Right}, {kKitKeyDown, &Pad_Config::Down},
-      {kKitKeyZ, &Pad_Config::Z},         {kKitKeyX, &Pad_Config::X},
-      {kKitKeyA, &Pad_Config::A},         {kKitKeyS, &Pad_Config::S},
-      {kKitKeyC, &Pad_Config::C},         {kKitKeyEscape, &Pad_Config::Esc},
+      {kKitKeyLeft, &Pad_Config::Left},
+      {kKitKeyUp, &Pad_Config::Up},
+      {kKitKeyRight, &Pad_Config::Right},
+      {kKitKeyDown, &Pad_Config::Down},
+      {kKitKeyZ, &Pad_Config::Z},
+      {kKitKeyX, &Pad_Config::X},
+      {kKitKeyA, &Pad_Config::A},
+      {kKitKeyS, &Pad_Config::S},
+      {kKitKeyC, &Pad_Config::C},
+      {kKitKeyEscape, &Pad_Config::Esc},
       {kKitKeyLeftCtrl, &Pad_Config::LCtrl},
   };
   for (const Binding& binding : bindings) {

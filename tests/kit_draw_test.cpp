@@ -33,7 +33,8 @@ class KitDraw : public ::testing::Test {
     KitClearTarget(nullptr);
   }
   // Writes a PNG fixture and loads it; -1 when the kit refuses it.
-  int LoadPng(const std::string& name, int width, int height, const std::vector<std::uint32_t>& argb) {
+  int LoadPng(const std::string& name, int width, int height,
+              const std::vector<std::uint32_t>& argb) {
     EXPECT_TRUE(KitTestWritePng(name.c_str(), width, height, argb));
     return KitLoadImage(name.c_str(), 0);
   }
@@ -214,7 +215,7 @@ TEST_F(KitDraw, ColourKeyHonouredOnlyWithTransparencyOn) {
   KitDrawImage(0, 0, keyed, 1);
   KitDrawImage(0, 1, keyed, 0);
   KitDrawImage(0, 2, beforeKey, 1);
-  EXPECT_EQ(PixelAt(0, 0), kBlue);   // keyed away
+  EXPECT_EQ(PixelAt(0, 0), kBlue);  // keyed away
   EXPECT_EQ(PixelAt(1, 0), kRed);
   EXPECT_EQ(PixelAt(0, 1), kGreen);  // transparency off draws every pixel
   EXPECT_EQ(PixelAt(0, 2), kGreen);  // loaded before the key was set
@@ -238,10 +239,12 @@ TEST_F(KitDraw, ImageAlphaHonouredOnlyWithTransparencyOn) {
 
 TEST_F(KitDraw, TilesAreCutLeftToRightThenDown) {
   // A 3 x 2 sheet of 2 x 2 tiles, each its own colour.
-  const std::uint32_t colours[6] = {0xFF100000, 0xFF200000, 0xFF300000, 0xFF400000, 0xFF500000, 0xFF600000};
+  const std::uint32_t colours[6] = {0xFF100000, 0xFF200000, 0xFF300000,
+                                    0xFF400000, 0xFF500000, 0xFF600000};
   std::vector<std::uint32_t> sheet(6 * 4);
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 6; ++x) sheet[static_cast<size_t>(y * 6 + x)] = colours[(y / 2) * 3 + x / 2];
+    for (int x = 0; x < 6; ++x)
+      sheet[static_cast<size_t>(y * 6 + x)] = colours[(y / 2) * 3 + x / 2];
   }
   ASSERT_TRUE(KitTestWritePng("sheet.png", 6, 4, sheet));
   int handles[5] = {};
@@ -258,7 +261,8 @@ TEST_F(KitDraw, TilesRefusedWhenTheImageIsTooSmall) {
   ASSERT_TRUE(KitTestWritePng("small.png", 4, 4, std::vector<std::uint32_t>(16, kOpaqueBlue)));
   int handles[4] = {11, 12, 13, 14};
   EXPECT_EQ(KitLoadImageTiles("small.png", 4, 2, 2, 3, 2, handles, 0), -1);  // 6 wide needed
-  EXPECT_EQ(KitLoadImageTiles("small.png", 5, 2, 2, 2, 2, handles, 0), -1);  // more than across x down
+  EXPECT_EQ(KitLoadImageTiles("small.png", 5, 2, 2, 2, 2, handles, 0),
+            -1);  // more than across x down
   EXPECT_EQ(KitLoadImageTiles("small.png", 4, 2, 2, 0, 2, handles, 0), -1);
   EXPECT_EQ(KitLoadImageTiles("missing.png", 4, 2, 2, 2, 2, handles, 0), -1);
   EXPECT_EQ(KitLoadImageTiles("small.png", 4, 2, 2, 2, 2, nullptr, 0), -1);
@@ -271,7 +275,8 @@ TEST_F(KitDraw, RefusedImagesDrawNothing) {
   EXPECT_EQ(KitLoadImage("graph/broken.png", 0), -1);
   EXPECT_EQ(KitLoadImage("graph/missing.png", 0), -1);
   EXPECT_EQ(KitLoadImage(nullptr, 0), -1);
-  ASSERT_TRUE(KitTestWritePng("graph/wide.png", 20000, 1, std::vector<std::uint32_t>(20000, kOpaqueRed)));
+  ASSERT_TRUE(
+      KitTestWritePng("graph/wide.png", 20000, 1, std::vector<std::uint32_t>(20000, kOpaqueRed)));
   EXPECT_EQ(KitLoadImage("graph/wide.png", 0), -1);  // wider than any texture may be
   for (int handle : {0, -1, 12345}) {
     SCOPED_TRACE(handle);

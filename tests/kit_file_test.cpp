@@ -1,10 +1,11 @@
 // The kit's line reader: CR LF handling, pieces of long lines, the Shift-JIS cut, handles.
+#include "kit/kit_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kit/kit_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -53,12 +54,37 @@ TEST(KitReadLine, SplitsLinesAndPieces) {
       {"long line in pieces", "abcdefg\r\nh", 4, {"abc", "def", "g", "h"}},
       {"line that fills a piece exactly", "abc\r\nd", 4, {"abc", "d"}},
       {"crlf split from a full piece by nothing", "abc\r\n", 4, {"abc"}},
-      {"lead byte at the cut goes to the next piece", "ab\x82\xA0" "cd", 4, {"ab", "\x82\xA0" "c", "d"}},
-      {"whole character at the cut stays", "a\x82\xA0" "bc", 4, {"a\x82\xA0", "bc"}},
-      {"trail byte in the lead range is not a lead", "a\x82\x82" "b", 4, {"a\x82\x82", "b"}},
+      {"lead byte at the cut goes to the next piece",
+       "ab\x82\xA0"
+       "cd",
+       4,
+       {"ab",
+        "\x82\xA0"
+        "c",
+        "d"}},
+      {"whole character at the cut stays",
+       "a\x82\xA0"
+       "bc",
+       4,
+       {"a\x82\xA0", "bc"}},
+      {"trail byte in the lead range is not a lead",
+       "a\x82\x82"
+       "b",
+       4,
+       {"a\x82\x82", "b"}},
       {"leads counted from the piece start", "\x82\x82\x82\x82x", 4, {"\x82\x82", "\x82\x82x"}},
-      {"upper lead range", "ab\xE0\x40" "c", 4, {"ab", "\xE0\x40" "c"}},
-      {"half-width katakana is one byte", "ab\xB1" "cd", 4, {"ab\xB1", "cd"}},
+      {"upper lead range",
+       "ab\xE0\x40"
+       "c",
+       4,
+       {"ab",
+        "\xE0\x40"
+        "c"}},
+      {"half-width katakana is one byte",
+       "ab\xB1"
+       "cd",
+       4,
+       {"ab\xB1", "cd"}},
       {"lead byte ending the line is kept", "ab\x82\r\nc", 4, {"ab\x82", "c"}},
       {"lead byte ending the file is kept", "ab\x82", 4, {"ab\x82"}},
       {"size 2 still moves on", "\x82\xA0", 2, {"\x82", "\xA0"}},

@@ -63,7 +63,7 @@ TEST_F(KitPad, ButtonsLandOnTheirBits) {
       {kKitTestPadB, 4},  // pad button 1: the game's X (wait)
       {kKitTestPadX, 5},
       {kKitTestPadY, 6},
-      {kKitTestPadA, 7},  // pad button 4: the game's Z (start, jump)
+      {kKitTestPadA, 7},              // pad button 4: the game's Z (start, jump)
       {kKitTestPadLeftShoulder, 8},   // pad button 5: S (smaller squares)
       {kKitTestPadRightShoulder, 9},  // pad button 6: A (larger squares)
       {kKitTestPadBack, 12},
@@ -98,11 +98,15 @@ int RestingValue(int axis) {
 
 TEST_F(KitPad, StickAndTriggersPastTheDeadZone) {
   const Axis_Case cases[] = {
-      {kKitTestPadLeftX, -32768, 1 << 1}, {kKitTestPadLeftX, 32767, 1 << 2},
-      {kKitTestPadLeftY, 32767, 1 << 0},  {kKitTestPadLeftY, -32768, 1 << 3},
-      {kKitTestPadLeftX, 8000, 0},        {kKitTestPadLeftY, -8000, 0},  // inside the dead zone
-      {kKitTestPadRightX, 32767, 0},      // the right stick steers nothing
-      {kKitTestPadTriggerLeft, 32767, 1 << 10}, {kKitTestPadTriggerRight, 32767, 1 << 11},
+      {kKitTestPadLeftX, -32768, 1 << 1},
+      {kKitTestPadLeftX, 32767, 1 << 2},
+      {kKitTestPadLeftY, 32767, 1 << 0},
+      {kKitTestPadLeftY, -32768, 1 << 3},
+      {kKitTestPadLeftX, 8000, 0},
+      {kKitTestPadLeftY, -8000, 0},   // inside the dead zone
+      {kKitTestPadRightX, 32767, 0},  // the right stick steers nothing
+      {kKitTestPadTriggerLeft, 32767, 1 << 10},
+      {kKitTestPadTriggerRight, 32767, 1 << 11},
   };
   KitTestSetVirtualPadAxis(kKitTestPadTriggerLeft, RestingValue(kKitTestPadTriggerLeft));
   KitTestSetVirtualPadAxis(kKitTestPadTriggerRight, RestingValue(kKitTestPadTriggerRight));

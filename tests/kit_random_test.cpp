@@ -1,11 +1,12 @@
 // KitRandom: range, the (n + 1) / 2^32 scaling of MT19937 outputs, seeding.
+#include "kit/kit_random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
-#include "kit/kit_random.h"
 #include "kit/kit_test.h"
 #include "tests/support/test_support.h"
 
@@ -17,7 +18,8 @@ TEST(KitRandom, ScalesEachMt19937OutputByNPlusOne) {
     KitTestSetRandomSeed(99);
     std::mt19937 reference(99);
     for (int i = 0; i < 1000; ++i) {
-      const std::uint64_t expected = static_cast<std::uint64_t>(reference()) * (static_cast<std::uint64_t>(n) + 1) >> 32;
+      const std::uint64_t expected =
+          static_cast<std::uint64_t>(reference()) * (static_cast<std::uint64_t>(n) + 1) >> 32;
       const int value = KitRandom(n);
       ASSERT_EQ(value, static_cast<int>(expected));
       ASSERT_GE(value, 0);

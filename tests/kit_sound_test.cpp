@@ -29,7 +29,8 @@ std::string TinyWav(int samples) {
   PutLittleEndian(&wav, 8, 2);     // bits a sample
   wav += "data";
   PutLittleEndian(&wav, static_cast<std::uint32_t>(samples), 4);
-  for (int i = 0; i < samples; ++i) wav.push_back(static_cast<char>((i / 20) % 2 != 0 ? 0xC0 : 0x40));
+  for (int i = 0; i < samples; ++i)
+    wav.push_back(static_cast<char>((i / 20) % 2 != 0 ? 0xC0 : 0x40));
   return wav;
 }
 

@@ -89,11 +89,13 @@ TEST_F(KitText, SizesFollowTheAskedPixelSize) {
 }
 
 TEST_F(KitText, CacheStaysBounded) {
-  for (int i = 0; i < 600; ++i) KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "%d", i);
+  for (int i = 0; i < 600; ++i)
+    KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "%d", i);
   EXPECT_LE(KitTestCachedTextCount(), 256u);
   EXPECT_GT(KitTestCachedTextCount(), 0u);
   Clear();
-  EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "%d", 0), 0);  // evicted, drawn again
+  EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "%d", 0),
+            0);  // evicted, drawn again
   EXPECT_GT(LitPixels(0, 0, 40, 40), 0);
 }
 

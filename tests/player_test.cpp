@@ -1,4 +1,6 @@
 // The ninja's turn: which press counts, what stops a step, what counts as a turn.
+#include "game/player.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "game/characters.h"
 #include "game/input.h"
-#include "game/player.h"
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -48,15 +49,64 @@ struct Press_Case {
 
 TEST_F(PlayerTurn, FirstFreshPressInButtonOrderIsTheOnlyOneActedOn) {
   const Press_Case cases[] = {
-      {"right beats up", {{&Pad_Config::Up, 1}, {&Pad_Config::Right, 1}}, -1, -1, 11, 10, kFacingRight, 1},
-      {"right into a wall loses the up press", {{&Pad_Config::Up, 1}, {&Pad_Config::Right, 1}}, 11, 10, 10, 10, kFacingRight, 0},
-      {"left beats down", {{&Pad_Config::Down, 1}, {&Pad_Config::Left, 1}}, -1, -1, 9, 10, kFacingLeft, 1},
-      {"down beats up", {{&Pad_Config::Up, 1}, {&Pad_Config::Down, 1}}, -1, -1, 10, 11, kFacingDown, 1},
-      {"up beats the wait", {{&Pad_Config::X, 1}, {&Pad_Config::Up, 1}}, -1, -1, 10, 9, kFacingUp, 1},
-      {"up into a wall loses the wait", {{&Pad_Config::X, 1}, {&Pad_Config::Up, 1}}, 10, 9, 10, 10, kFacingUp, 0},
+      {"right beats up",
+       {{&Pad_Config::Up, 1}, {&Pad_Config::Right, 1}},
+       -1,
+       -1,
+       11,
+       10,
+       kFacingRight,
+       1},
+      {"right into a wall loses the up press",
+       {{&Pad_Config::Up, 1}, {&Pad_Config::Right, 1}},
+       11,
+       10,
+       10,
+       10,
+       kFacingRight,
+       0},
+      {"left beats down",
+       {{&Pad_Config::Down, 1}, {&Pad_Config::Left, 1}},
+       -1,
+       -1,
+       9,
+       10,
+       kFacingLeft,
+       1},
+      {"down beats up",
+       {{&Pad_Config::Up, 1}, {&Pad_Config::Down, 1}},
+       -1,
+       -1,
+       10,
+       11,
+       kFacingDown,
+       1},
+      {"up beats the wait",
+       {{&Pad_Config::X, 1}, {&Pad_Config::Up, 1}},
+       -1,
+       -1,
+       10,
+       9,
+       kFacingUp,
+       1},
+      {"up into a wall loses the wait",
+       {{&Pad_Config::X, 1}, {&Pad_Config::Up, 1}},
+       10,
+       9,
+       10,
+       10,
+       kFacingUp,
+       0},
       {"the wait keeps square and facing", {{&Pad_Config::X, 1}}, -1, -1, 10, 10, kFacingDown, 1},
       {"a held direction does nothing", {{&Pad_Config::Right, 2}}, -1, -1, 10, 10, kFacingDown, 0},
-      {"a held direction leaves a fresh one its turn", {{&Pad_Config::Right, 5}, {&Pad_Config::Left, 1}}, -1, -1, 9, 10, kFacingLeft, 1},
+      {"a held direction leaves a fresh one its turn",
+       {{&Pad_Config::Right, 5}, {&Pad_Config::Left, 1}},
+       -1,
+       -1,
+       9,
+       10,
+       kFacingLeft,
+       1},
       {"a held wait does nothing", {{&Pad_Config::X, 3}}, -1, -1, 10, 10, kFacingDown, 0},
       {"no press", {}, -1, -1, 10, 10, kFacingDown, 0},
   };
@@ -142,7 +192,8 @@ class FigureDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kit_.started());
-    data_.WriteFile("graph/ninja.png", BmpFile(128, 32, [](int x, int) { return FacingColour(x / 32); }));
+    data_.WriteFile("graph/ninja.png",
+                    BmpFile(128, 32, [](int x, int) { return FacingColour(x / 32); }));
     data_.WriteFile("graph/king.png", BmpFile(32, 32, [](int, int) { return kKingColour; }));
     LoadKingImage();
     LoadPlayerImages();

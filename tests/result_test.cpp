@@ -1,4 +1,6 @@
 // The result screen: its pixels on the headless kit and its loader's failures.
+#include "game/result.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "game/characters.h"
 #include "game/frame_loop.h"
-#include "game/result.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/fixture_pictures.h"
@@ -57,14 +58,14 @@ class ResultScreen : public ::testing::Test {
 TEST_F(ResultScreen, DrawsWallpaperPictureAndBothTexts) {
   Player.turns = 42;
   RunFrame();
-  EXPECT_EQ(PixelAt(5, 5), kKeyGreen);              // the wallpaper is drawn opaque, key and all
+  EXPECT_EQ(PixelAt(5, 5), kKeyGreen);  // the wallpaper is drawn opaque, key and all
   EXPECT_EQ(PixelAt(630, 470), kWallpaperNavy);
-  EXPECT_EQ(PixelAt(125, 85), kWallpaperNavy);      // the picture's key square lets it through
-  EXPECT_EQ(PixelAt(300, 150), kPictureYellow);     // the picture at (120, 80)
+  EXPECT_EQ(PixelAt(125, 85), kWallpaperNavy);   // the picture's key square lets it through
+  EXPECT_EQ(PixelAt(300, 150), kPictureYellow);  // the picture at (120, 80)
   EXPECT_EQ(PixelAt(119, 150), kWallpaperNavy);
-  EXPECT_GT(BrightPixelsInLine(50, 240), 200);      // "暗殺及び逃走成功"
-  EXPECT_GT(BrightPixelsInLine(120, 340), 200);     // "合計42ターン"
-  EXPECT_EQ(BrightPixelsInLine(0, 0), 0);           // nothing white above the texts
+  EXPECT_GT(BrightPixelsInLine(50, 240), 200);   // "暗殺及び逃走成功"
+  EXPECT_GT(BrightPixelsInLine(120, 340), 200);  // "合計42ターン"
+  EXPECT_EQ(BrightPixelsInLine(0, 0), 0);        // nothing white above the texts
 }
 
 TEST_F(ResultScreen, TotalLineCarriesTheTurnCount) {

@@ -1,5 +1,7 @@
 // The castle stage frame by frame: the gate, the turn and its consequences, the encounter
 // countdown and the music, driven through the real kit with scripted keys.
+#include "game/stage_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "game/input.h"
 #include "game/player.h"
 #include "game/stage.h"
-#include "game/stage_scene.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/stage_fixture.h"
@@ -58,7 +59,8 @@ std::string MapCsv(const std::vector<Square_Code>& squares) {
   for (const Square_Code& square : squares) map[square.x][square.y] = square.code;
   std::string text;
   for (int y = 0; y < kMapSize; ++y) {
-    for (int x = 0; x < kMapSize; ++x) text += std::to_string(map[x][y]) + (x + 1 < kMapSize ? "," : "\r\n");
+    for (int x = 0; x < kMapSize; ++x)
+      text += std::to_string(map[x][y]) + (x + 1 < kMapSize ? "," : "\r\n");
   }
   return text;
 }
@@ -148,8 +150,8 @@ TEST_F(StageScene, LogicRunsOnlyWithoutCountdownAndWithTheLockAt0Or59) {
     int countdown, lock;
     bool runs;
   };
-  const Gate_Case cases[] = {{0, 0, true},   {0, 59, true},  {0, 58, false}, {0, 60, false},
-                             {0, 1, false},  {0, 100, false}, {1, 0, false},  {19, 59, false}};
+  const Gate_Case cases[] = {{0, 0, true},  {0, 59, true},   {0, 58, false}, {0, 60, false},
+                             {0, 1, false}, {0, 100, false}, {1, 0, false},  {19, 59, false}};
   for (const Gate_Case& c : cases) {
     SetUp();
     Stage.OffX = 1234;
@@ -196,8 +198,8 @@ TEST_F(StageScene, KillOnFloorTwoOpensTheEscapeInTheSameTurn) {
   ExpectUsualSwitch(kSceneStage);
   for (const Map_Square& square : opened) EXPECT_EQ(Stage.Map[square.x][square.y], kSquareFloor);
   for (const Map_Square& square : walled) EXPECT_EQ(Stage.Map[square.x][square.y], kSquareWall);
-  EXPECT_EQ(SoundCalls(), (std::vector<std::string>{Stop(kStageMusic),
-                                                     Play(kKillSound, kKitPlayBackground)}));
+  EXPECT_EQ(SoundCalls(),
+            (std::vector<std::string>{Stop(kStageMusic), Play(kKillSound, kKitPlayBackground)}));
   EXPECT_EQ(Player.turns, 0);  // the killing step still counts for nothing
 }
 
@@ -239,9 +241,9 @@ TEST_F(StageScene, SightingOnTheExitPrevailsAndAWaitThereLeavesLater) {
   RunScene({kKitKeyRight});
   ExpectEncounterStarted();
   EXPECT_EQ(FadeRequest, 1);  // the exit's request stands
-  EXPECT_EQ(SoundCalls(), (std::vector<std::string>{Stop(kStageMusic), Stop(kEscapeMusic),
-                                                     Stop(kStageMusic), Stop(kEscapeMusic),
-                                                     Play(kEncounterSound, kKitPlayLoop)}));
+  EXPECT_EQ(SoundCalls(),
+            (std::vector<std::string>{Stop(kStageMusic), Stop(kEscapeMusic), Stop(kStageMusic),
+                                      Stop(kEscapeMusic), Play(kEncounterSound, kKitPlayLoop)}));
 
   // Back from the mini-game, which removed the watcher: a wait on the exit leaves.
   watcher.state = kEnemyAbsent;
@@ -403,7 +405,7 @@ TEST_F(StageScene, DrawsMapKingNinjaEnemiesAndPanelInThatOrder) {
   LoadKingImage();
   LoadPlayerImages();
   LoadEnemyImages();
-  Fonts[kFontPanel] = 0;  // the panel without its text
+  Fonts[kFontPanel] = 0;                          // the panel without its text
   for (int& image : Stage.TileImages) image = 0;  // squares show their box colour only
 
   // The gate is shut, so the view stays where it is set here.

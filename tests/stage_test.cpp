@@ -1,4 +1,6 @@
 // The stage record: initial map, reset, camera, square reads, map drawing and images.
+#include "game/stage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "game/characters.h"
 #include "game/input.h"
-#include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/fixture_pictures.h"
@@ -150,10 +151,10 @@ struct Tile_File {
   Rgb colour;
 };
 const Tile_File kTileFiles[kTileImageSlots] = {
-    {"graph/wall.png", {10, 10, 10}},      {"graph/floor.png", {20, 20, 20}},
-    {"graph/ttm.png", {30, 30, 30}},       {"graph/ttmr.png", {40, 40, 40}},
-    {"graph/ttml.png", {50, 50, 50}},      {"graph/出口.png", {60, 60, 60}},
-    {"graph/wallpaper.png", kKeyGreen},    {"graph/stair.png", {80, 80, 80}},
+    {"graph/wall.png", {10, 10, 10}},   {"graph/floor.png", {20, 20, 20}},
+    {"graph/ttm.png", {30, 30, 30}},    {"graph/ttmr.png", {40, 40, 40}},
+    {"graph/ttml.png", {50, 50, 50}},   {"graph/出口.png", {60, 60, 60}},
+    {"graph/wallpaper.png", kKeyGreen}, {"graph/stair.png", {80, 80, 80}},
     {"graph/staird.png", {90, 90, 90}},
 };
 constexpr int kBackgroundSlot = 6;

@@ -1,4 +1,6 @@
 // The title screen: the start prompt's pulse, the press and the loader.
+#include "game/title.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "game/fade.h"
 #include "game/frame_loop.h"
-#include "game/title.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/fixture_pictures.h"
@@ -113,8 +114,8 @@ TEST_F(TitleScreen, PromptPulsesFromAlpha249InACycleOf86Frames) {
 
 TEST_F(TitleScreen, PressStartsTheStageNineteenFramesLaterWithoutAFade) {
   for (int frame = 0; frame < 5; ++frame) RunFrame();
-  KitTestSetKey(kKitKeyZ, true);  // pressed, then held throughout
-  RunFrame();                     // the frame of the press
+  KitTestSetKey(kKitKeyZ, true);                       // pressed, then held throughout
+  RunFrame();                                          // the frame of the press
   EXPECT_EQ(PixelAt(kPromptX, kPromptY), kTitleBlue);  // the prompt is gone at once
   EXPECT_EQ(HowToPlayRequest, 1);
   EXPECT_EQ(FadeRequest, 0);
@@ -198,8 +199,9 @@ TEST(LoadTitleImages, StopsAtTheFirstFailureWithOneMessage) {
     PressStartPrompt.image = 7;  // a new game's earlier handle
     ResetTitleLogo();
     LoadTitleImages();
-    const std::vector<std::string> expected =
-        test.messageShown ? std::vector<std::string>{"ロゴ画像読み込み失敗"} : std::vector<std::string>{};
+    const std::vector<std::string> expected = test.messageShown
+                                                  ? std::vector<std::string>{"ロゴ画像読み込み失敗"}
+                                                  : std::vector<std::string>{};
     EXPECT_EQ(KitTestMessageBoxLog(), expected);
     if (test.titleLoaded) {
       EXPECT_GT(TitleLogo.image, 0);

@@ -21,7 +21,9 @@ constexpr Rgb kOverlayOrange = {220, 120, 0};
 constexpr int kPromptX = 300, kPromptY = 400;
 constexpr int kPressFrame = 5;  // P: the title's first frames show the prompt
 
-int Blended(int over, int under, int alpha) { return (over * alpha + under * (255 - alpha) + 127) / 255; }
+int Blended(int over, int under, int alpha) {
+  return (over * alpha + under * (255 - alpha) + 127) / 255;
+}
 
 bool Near(const Rgb& actual, const Rgb& expected) {
   return std::abs(actual.r - expected.r) <= 2 && std::abs(actual.g - expected.g) <= 2 &&
@@ -29,7 +31,8 @@ bool Near(const Rgb& actual, const Rgb& expected) {
 }
 
 Rgb OverTitle(int alpha) {
-  return {Blended(kOverlayOrange.r, kTitleBlue.r, alpha), Blended(kOverlayOrange.g, kTitleBlue.g, alpha),
+  return {Blended(kOverlayOrange.r, kTitleBlue.r, alpha),
+          Blended(kOverlayOrange.g, kTitleBlue.g, alpha),
           Blended(kOverlayOrange.b, kTitleBlue.b, alpha)};
 }
 
@@ -68,29 +71,29 @@ class TitleToStage : public ::testing::Test {
 
 TEST_F(TitleToStage, ZHeldFromThePressShowsThePictureForOneFrame) {
   RunUntilAfterPress(0);
-  KitTestSetKey(kKitKeyZ, true);  // held from here on
-  EXPECT_EQ(RunFrame(), kTitleBlue);                        // P: no prompt, no picture yet
+  KitTestSetKey(kKitKeyZ, true);      // held from here on
+  EXPECT_EQ(RunFrame(), kTitleBlue);  // P: no prompt, no picture yet
   EXPECT_EQ(PixelAt(kPromptX, kPromptY), kTitleBlue);
-  EXPECT_EQ(RunFrame(), kTitleBlue);                        // P+1: the picture at alpha 0
-  EXPECT_TRUE(Near(RunFrame(), OverTitle(12)));             // P+2
+  EXPECT_EQ(RunFrame(), kTitleBlue);             // P+1: the picture at alpha 0
+  EXPECT_TRUE(Near(RunFrame(), OverTitle(12)));  // P+2
   RunUntilAfterPress(18);
   EXPECT_EQ(SceneState, kSceneTitle);
-  EXPECT_TRUE(Near(RunFrame(), OverTitle(216)));            // P+18: the title's last frame
+  EXPECT_TRUE(Near(RunFrame(), OverTitle(216)));  // P+18: the title's last frame
   EXPECT_EQ(SceneState, kSceneStage);
-  const Rgb firstStageFrame = RunFrame();                   // P+19: the stage under alpha 229
+  const Rgb firstStageFrame = RunFrame();  // P+19: the stage under alpha 229
   EXPECT_FALSE(Near(firstStageFrame, OverTitle(229))) << ToString(firstStageFrame);
-  EXPECT_FALSE(RunFrame() == kOverlayOrange);               // P+20: alpha 242
-  EXPECT_EQ(RunFrame(), kOverlayOrange);                    // P+21: fully shown from here
-  EXPECT_EQ(RunFrame(), kOverlayOrange);                    // P+22
+  EXPECT_FALSE(RunFrame() == kOverlayOrange);  // P+20: alpha 242
+  EXPECT_EQ(RunFrame(), kOverlayOrange);       // P+21: fully shown from here
+  EXPECT_EQ(RunFrame(), kOverlayOrange);       // P+22
   EXPECT_EQ(HowToPlayState, kHowToPlayShown);
-  EXPECT_EQ(RunFrame(), kOverlayOrange);                    // P+23: the one shown frame
+  EXPECT_EQ(RunFrame(), kOverlayOrange);  // P+23: the one shown frame
   EXPECT_EQ(HowToPlayState, kHowToPlayFadingOut);
-  EXPECT_EQ(RunFrame(), kOverlayOrange);                    // P+24: fading out from 255
+  EXPECT_EQ(RunFrame(), kOverlayOrange);  // P+24: fading out from 255
   RunUntilAfterPress(44);
   EXPECT_EQ(HowToPlayRequest, 1);
-  const Rgb clearOfPicture = RunFrame();                    // P+44: alpha 0
+  const Rgb clearOfPicture = RunFrame();  // P+44: alpha 0
   EXPECT_EQ(HowToPlayRequest, 1);
-  EXPECT_EQ(RunFrame(), clearOfPicture);                    // P+45: -12 drawn as 0
+  EXPECT_EQ(RunFrame(), clearOfPicture);  // P+45: -12 drawn as 0
   EXPECT_EQ(HowToPlayRequest, 0);
   EXPECT_EQ(HowToPlayState, kHowToPlayIdle);
   EXPECT_FALSE(Near(clearOfPicture, kOverlayOrange));
@@ -102,38 +105,38 @@ TEST_F(TitleToStage, PictureHoldsTheNinjaUntilItHasFadedOut) {
   Stage.Map[kPlayerStartX][kPlayerStartY + 1] = kSquareFloor;  // a square to step down to
   RunUntilAfterPress(0);
   KitTestSetKey(kKitKeyZ, true);
-  RunFrame();                                               // P
+  RunFrame();  // P
   KitTestSetKey(kKitKeyZ, false);
   RunUntilAfterPress(20);
-  KitTestSetKey(kKitKeyZ, true);                            // pressed during the fade-in
+  KitTestSetKey(kKitKeyZ, true);  // pressed during the fade-in
   RunFrame();
   KitTestSetKey(kKitKeyZ, false);
   RunUntilAfterPress(30);
-  EXPECT_EQ(HowToPlayState, kHowToPlayShown);               // the press was not taken
+  EXPECT_EQ(HowToPlayState, kHowToPlayShown);  // the press was not taken
 
-  RunUntilAfterPress(85);                                   // the stage's lock is 0 from P+79
-  KitTestSetKey(kKitKeyDown, true);                         // a step, refused under the picture
+  RunUntilAfterPress(85);            // the stage's lock is 0 from P+79
+  KitTestSetKey(kKitKeyDown, true);  // a step, refused under the picture
   EXPECT_EQ(RunFrame(), kOverlayOrange);
   KitTestSetKey(kKitKeyDown, false);
   EXPECT_EQ(Player.y, kPlayerStartY);
 
   RunUntilAfterPress(90);
-  KitTestSetKey(kKitKeyZ, true);                            // dismissed at P+90
-  EXPECT_EQ(RunFrame(), kOverlayOrange);                    // still drawn fully in that frame
+  KitTestSetKey(kKitKeyZ, true);          // dismissed at P+90
+  EXPECT_EQ(RunFrame(), kOverlayOrange);  // still drawn fully in that frame
   KitTestSetKey(kKitKeyZ, false);
   EXPECT_EQ(HowToPlayState, kHowToPlayFadingOut);
 
   RunUntilAfterPress(100);
-  KitTestSetKey(kKitKeyDown, true);                         // during the fade-out: still held
+  KitTestSetKey(kKitKeyDown, true);  // during the fade-out: still held
   RunFrame();
   KitTestSetKey(kKitKeyDown, false);
   EXPECT_EQ(Player.y, kPlayerStartY);
 
   RunUntilAfterPress(112);
   EXPECT_EQ(HowToPlayRequest, 1);
-  RunFrame();                                               // P+112: the fade-out's last frame
+  RunFrame();  // P+112: the fade-out's last frame
   EXPECT_EQ(HowToPlayRequest, 0);
-  KitTestSetKey(kKitKeyDown, true);                         // now the ninja steps
+  KitTestSetKey(kKitKeyDown, true);  // now the ninja steps
   RunFrame();
   EXPECT_EQ(Player.y, kPlayerStartY + 1);
 }

@@ -1,10 +1,11 @@
 // The rounded frame and the turn panel, read back pixel by pixel.
+#include "game/turn_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/characters.h"
-#include "game/turn_panel.h"
 #include "kit/kit.h"
 #include "tests/support/test_support.h"
 
@@ -33,8 +34,8 @@ class PanelPixels : public ::testing::Test {
   static void ExpectRow(int y, const std::vector<Band>& bands) {
     for (const Band& band : bands) {
       for (int x = band.from; x < band.from + band.count; ++x) {
-        EXPECT_EQ(PixelAt(x, y), band.colour) << "(" << x << ", " << y << ") is "
-                                              << ToString(PixelAt(x, y));
+        EXPECT_EQ(PixelAt(x, y), band.colour)
+            << "(" << x << ", " << y << ") is " << ToString(PixelAt(x, y));
       }
     }
   }
@@ -42,8 +43,8 @@ class PanelPixels : public ::testing::Test {
   static void ExpectColumn(int x, const std::vector<Band>& bands) {
     for (const Band& band : bands) {
       for (int y = band.from; y < band.from + band.count; ++y) {
-        EXPECT_EQ(PixelAt(x, y), band.colour) << "(" << x << ", " << y << ") is "
-                                              << ToString(PixelAt(x, y));
+        EXPECT_EQ(PixelAt(x, y), band.colour)
+            << "(" << x << ", " << y << ") is " << ToString(PixelAt(x, y));
       }
     }
   }
@@ -55,12 +56,20 @@ class PanelPixels : public ::testing::Test {
 TEST_F(PanelPixels, TurnPanelShowsTwoPixelBandsOnEverySide) {
   DrawTurnPanel(kNoFont);
   for (int y : {4, 19, 33}) {
-    ExpectRow(y, {{0, 2, kOuter}, {2, 2, kInner}, {4, 156, kGround}, {160, 2, kInner},
-                  {162, 2, kOuter}, {164, 4, kBackground}});
+    ExpectRow(y, {{0, 2, kOuter},
+                  {2, 2, kInner},
+                  {4, 156, kGround},
+                  {160, 2, kInner},
+                  {162, 2, kOuter},
+                  {164, 4, kBackground}});
   }
   for (int x : {4, 80, 159}) {
-    ExpectColumn(x, {{0, 2, kOuter}, {2, 2, kInner}, {4, 30, kGround}, {34, 2, kInner},
-                     {36, 2, kOuter}, {38, 4, kBackground}});
+    ExpectColumn(x, {{0, 2, kOuter},
+                     {2, 2, kInner},
+                     {4, 30, kGround},
+                     {34, 2, kInner},
+                     {36, 2, kOuter},
+                     {38, 4, kBackground}});
   }
 }
 
@@ -71,9 +80,9 @@ TEST_F(PanelPixels, TurnPanelCornersAreRounded) {
     int outsideX, outsideY, insideX, insideY;
   };
   const Corner_Case corners[] = {
-      {0, 0, 3, 2}, {1, 1, 2, 3},          // top left
-      {163, 0, 160, 2}, {162, 1, 160, 3},  // top right: (160, 3) lies outside the inner
-      {0, 37, 3, 36}, {1, 36, 2, 35},      // circle on x = 159, inside one on x = 160
+      {0, 0, 3, 2},       {1, 1, 2, 3},        // top left
+      {163, 0, 160, 2},   {162, 1, 160, 3},    // top right: (160, 3) lies outside the inner
+      {0, 37, 3, 36},     {1, 36, 2, 35},      // circle on x = 159, inside one on x = 160
       {163, 37, 160, 36}, {162, 36, 160, 35},  // bottom right
   };
   DrawTurnPanel(kNoFont);
@@ -87,11 +96,23 @@ TEST_F(PanelPixels, NarrowFrameEndsAtColumn160WhateverItsLeftEdge) {
   // The mini-game's frame: left 8, widths 6 and 3 (h 3 and 1), no ground over it.
   DrawRoundFrame(8, 12, 46, 6, 3, KitPackColour(kOuter.r, kOuter.g, kOuter.b),
                  KitPackColour(kInner.r, kInner.g, kInner.b));
-  ExpectRow(30, {{4, 1, kBackground}, {5, 2, kOuter}, {7, 2, kInner}, {9, 2, kOuter},
-                 {11, 146, kBackground}, {157, 2, kOuter}, {159, 2, kInner}, {161, 2, kOuter},
+  ExpectRow(30, {{4, 1, kBackground},
+                 {5, 2, kOuter},
+                 {7, 2, kInner},
+                 {9, 2, kOuter},
+                 {11, 146, kBackground},
+                 {157, 2, kOuter},
+                 {159, 2, kInner},
+                 {161, 2, kOuter},
                  {163, 2, kBackground}});
-  ExpectColumn(80, {{8, 1, kBackground}, {9, 2, kOuter}, {11, 2, kInner}, {13, 2, kOuter},
-                    {15, 28, kBackground}, {43, 2, kOuter}, {45, 2, kInner}, {47, 2, kOuter},
+  ExpectColumn(80, {{8, 1, kBackground},
+                    {9, 2, kOuter},
+                    {11, 2, kInner},
+                    {13, 2, kOuter},
+                    {15, 28, kBackground},
+                    {43, 2, kOuter},
+                    {45, 2, kInner},
+                    {47, 2, kOuter},
                     {49, 2, kBackground}});
 }
 
