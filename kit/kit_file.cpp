@@ -13,8 +13,12 @@
 // otherwise be empty (size 2 and a lead byte) keeps its one byte.
 #include "kit/kit_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/kit_internal.h"
 
@@ -81,6 +85,18 @@ bool AtLineEnd(Open_File& open) {
 
 }  // namespace
 
+void KitReportLoadFailure(const char* kind, const char* path) {
+  std::fprintf(stderr, "kit: cannot load %s \"%s\": %s\n", kind, path, SDL_GetError());
+}
+
+std::string KitFileIdentity(const char* path) {
+  struct stat status {};
+  if (stat(path, &status) != 0) return std::string();
+  return std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + ':' +
+         std::to_string(status.st_size) + ':' + std::to_string(status.st_mtim.tv_sec) + '.' +
+         std::to_string(status.st_mtim.tv_nsec);
+}
+
 void KitStopFiles() {
   for (int handle = 1; handle <= kOpenFileSlots; ++handle) KitCloseFile(handle);
 }
@@ -91,7 +107,10 @@ int KitOpenFile(const char* path, int /*async: reads always complete at once*/) 
   while (slot < kOpenFileSlots && OpenFiles[slot].file != nullptr) ++slot;
   if (slot == kOpenFileSlots) return -1;
   std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return 0;
+  if (file == nullptr) {
+    std::fprintf(stderr, "kit: cannot open file \"%s\": %s\n", path, std::strerror(errno));
+    return 0;
+  }
   OpenFiles[slot].file = file;
   OpenFiles[slot].start = 0;
   OpenFiles[slot].end = 0;

@@ -60,6 +60,13 @@ void KitStopInput();
 void KitStopFiles();
 void KitSeedRandomAtStartUp();
 
+// One line on stderr for a file the kit could not load: its kind ("image", "sound", "font"),
+// its path and SDL's error as the reason.
+void KitReportLoadFailure(const char* kind, const char* path);
+// Device, inode, size and modification time of a file; "" when it cannot be examined.
+// Loads of an unchanged file share their decoded data.
+std::string KitFileIdentity(const char* path);
+
 // Test hook helpers kept beside what they look into.
 void KitSetTestRandomSeed(std::uint32_t seed);
 void KitRecordMessageBox(const char* text);
@@ -67,6 +74,7 @@ void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStar
                  const char* path);
 std::string KitSoundPath(int handle);
 int KitSoundMixerVolume(int volume);
+int KitSoundChannelCount();
 std::size_t KitCachedTextCount();
 
 // Input: one pump's worth of events and the snapshot they leave.

@@ -1,12 +1,19 @@
 // Sound through SDL2_mixer: each sound decoded whole into one chunk, with its own mixer
-// channel for every playable copy. Without an audio device the mixer runs on SDL's dummy
+// channels for its playable copies. Without an audio device the mixer runs on SDL's dummy
 // driver, so handles, copies and the test log behave exactly as with sound, only silent.
+//
+// The game loads the same files again at every encounter and never releases a handle, so
+// a file loaded again (same path, copies and file on disk) shares the first load's chunk
+// and channels: every load gets a handle of its own, and memory and channels stay flat.
+// Handles of one file therefore share their copies; a volume set through one of them
+// holds for copies played through the others until they are played again.
 #include "kit/kit_sound.h"
 
 #include <SDL_mixer.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +22,8 @@
 namespace {
 
 constexpr int kMixerFrequency = 44100;
-constexpr int kMixerChannels = 2;  // stereo
+constexpr int kMixerChannels = 2;                     // stereo
+constexpr int kMixerFrameBytes = kMixerChannels * 2;  // 16-bit samples
 constexpr int kMixerChunkBytes = 1024;
 constexpr int kFullVolume = 255;
 constexpr int kMostCopies = 32;  // copies of one sound; more would only eat channels
@@ -24,11 +32,27 @@ constexpr int kMostCopies = 32;  // copies of one sound; more would only eat cha
 //   gain(v) = 10 ^ ((v - 255) / 255 * 50 dB / 20)   for 1 <= v <= 255, gain(0) = 0,
 // so 183 (the music) is -14.1 dB, about a fifth of full amplitude; 128 is -24.9 dB.
 constexpr double kDecibelRange = 50.0;
+// A sound whose decoded chunk would pass this is refused before it is decoded: the longest
+// shipped track takes a few megabytes, and a hostile file must not take gigabytes.
+constexpr double kLargestChunkBytes = 64.0 * 1024 * 1024;
+// Sample rates that audio files use; others are refused before decoding, since a file at
+// 1 Hz would be resampled to the mixer's rate 44100 times over.
+constexpr Uint32 kLowestSampleRate = 4000;
+constexpr Uint32 kHighestSampleRate = 192000;
+constexpr size_t kHeadBytes = 4096;  // of a file, for its format and its sample rate
 
-struct Kit_Sound {
+// One decoded file with the mixer channels of its copies, shared by every handle that
+// loaded it.
+struct Decoded_Sound {
   Mix_Chunk* chunk = nullptr;
   std::vector<int> channels;  // one mixer channel per playable copy
   size_t nextCopy = 0;
+  std::string key;  // path, copies and the file's identity on disk
+};
+std::vector<std::unique_ptr<Decoded_Sound>> DecodedSounds;
+
+struct Kit_Sound {
+  Decoded_Sound* decoded = nullptr;
   int volume = kFullVolume;
   std::string path;
 };
@@ -56,6 +80,130 @@ bool OpenMixer() {
   return false;
 }
 
+Uint32 LittleEndian32(const std::string& bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  const auto byte = [&](size_t i) { return Uint32{static_cast<Uint8>(bytes[at + i])}; };
+  return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
+}
+
+// The sample rate in a WAV file's format chunk, or 0. Chunks are walked from the first.
+Uint32 WavSampleRate(const std::string& head) {
+  size_t at = 12;  // after "RIFF", the size and "WAVE"
+  while (at + 8 <= head.size()) {
+    const Uint32 size = LittleEndian32(head, at + 4);
+    if (head.compare(at, 4, "fmt ") == 0) return LittleEndian32(head, at + 12);
+    if (size > head.size()) return 0;
+    at += 8 + size + (size & 1);  // chunks are padded to an even size
+  }
+  return 0;
+}
+
+// The sample rate in an Ogg Vorbis file's identification header (first page), or 0.
+Uint32 OggVorbisSampleRate(const std::string& head) {
+  constexpr size_t kSegmentCountAt = 26;
+  if (head.size() <= kSegmentCountAt) return 0;
+  const size_t packet = kSegmentCountAt + 1 + static_cast<Uint8>(head[kSegmentCountAt]);
+  if (head.compare(packet, 7, "\x01vorbis") != 0) return 0;
+  return LittleEndian32(head, packet + 12);  // after the version and the channel count
+}
+
+bool IsMp3(const std::string& head) {
+  if (head.compare(0, 3, "ID3") == 0) return true;
+  return head.size() >= 2 && static_cast<Uint8>(head[0]) == 0xFF &&
+         (static_cast<Uint8>(head[1]) & 0xE0) == 0xE0;
+}
+
+// The formats the kit plays, found from the content; MUS_NONE for any other file, with
+// the reason in SDL's error. WAV and Ogg Vorbis must give a sample rate in range (MP3's
+// rates are all within it by the format).
+Mix_MusicType SoundFormat(const std::string& head) {
+  Uint32 rate = 0;
+  Mix_MusicType format = MUS_NONE;
+  if (head.compare(0, 4, "RIFF") == 0 && head.compare(8, 4, "WAVE") == 0) {
+    format = MUS_WAV;
+    rate = WavSampleRate(head);
+  } else if (head.compare(0, 4, "OggS") == 0) {
+    format = MUS_OGG;
+    rate = OggVorbisSampleRate(head);
+  } else if (IsMp3(head)) {
+    return MUS_MP3;
+  } else {
+    SDL_SetError("not a WAV, Ogg Vorbis or MP3 file");
+    return MUS_NONE;
+  }
+  if (rate < kLowestSampleRate || rate > kHighestSampleRate) {
+    SDL_SetError("sample rate %u Hz outside %u to %u Hz", static_cast<unsigned>(rate),
+                 static_cast<unsigned>(kLowestSampleRate),
+                 static_cast<unsigned>(kHighestSampleRate));
+    return MUS_NONE;
+  }
+  return format;
+}
+
+// True when the file is a WAV, Ogg Vorbis or MP3 file at a usual sample rate whose decoded
+// chunk stays within kLargestChunkBytes. The length comes from opening the file as a
+// stream, which reads its headers and frame index but decodes no sound.
+bool SoundFileAcceptable(const char* path) {
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (file == nullptr) return false;
+  std::string head(kHeadBytes, '\0');
+  head.resize(SDL_RWread(file, head.data(), 1, head.size()));
+  const Mix_MusicType format = SoundFormat(head);
+  if (format == MUS_NONE || SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+    SDL_RWclose(file);
+    return false;
+  }
+  Mix_Music* stream = Mix_LoadMUSType_RW(file, format, SDL_TRUE);  // closes the file
+  if (stream == nullptr) return false;
+  const double seconds = Mix_MusicDuration(stream);
+  Mix_FreeMusic(stream);
+  if (!(seconds >= 0)) {
+    SDL_SetError("length unknown");
+    return false;
+  }
+  if (seconds * kMixerFrequency * kMixerFrameBytes > kLargestChunkBytes) {
+    SDL_SetError("%.0f seconds long, more than the kit decodes", seconds);
+    return false;
+  }
+  return true;
+}
+
+// Decodes a whole sound file into a chunk in the mixer's format; nullptr, with the reason
+// in SDL's error, for a file that is refused or cannot be decoded.
+Mix_Chunk* DecodeSoundFile(const char* path) {
+  if (!SoundFileAcceptable(path)) return nullptr;
+  return Mix_LoadWAV(path);
+}
+
+Decoded_Sound* FindDecoded(const std::string& key) {
+  for (const auto& decoded : DecodedSounds) {
+    if (decoded->key == key) return decoded.get();
+  }
+  return nullptr;
+}
+
+// The shared chunk and channels of the file, decoded now when no earlier load has it.
+Decoded_Sound* DecodedFor(const char* path, int copies) {
+  const std::string identity = KitFileIdentity(path);
+  const std::string key = identity.empty()
+                              ? std::string()
+                              : std::string(path) + '\n' + std::to_string(copies) + '\n' + identity;
+  if (!key.empty()) {
+    if (Decoded_Sound* found = FindDecoded(key)) return found;
+  }
+  Mix_Chunk* chunk = DecodeSoundFile(path);
+  if (chunk == nullptr) return nullptr;
+  auto decoded = std::make_unique<Decoded_Sound>();
+  decoded->chunk = chunk;
+  decoded->key = key;
+  for (int copy = 0; copy < copies; ++copy) decoded->channels.push_back(ChannelsInUse + copy);
+  ChannelsInUse += copies;
+  Mix_AllocateChannels(ChannelsInUse);
+  for (int channel : decoded->channels) Mix_Volume(channel, MIX_MAX_VOLUME);
+  DecodedSounds.push_back(std::move(decoded));
+  return DecodedSounds.back().get();
+}
+
 }  // namespace
 
 void KitStartAudio() {
@@ -74,7 +222,8 @@ void KitStartAudio() {
 
 void KitStopAudio() {
   if (MixerOpen) Mix_HaltChannel(-1);
-  for (Kit_Sound& sound : Sounds) Mix_FreeChunk(sound.chunk);
+  for (const auto& decoded : DecodedSounds) Mix_FreeChunk(decoded->chunk);
+  DecodedSounds.clear();
   Sounds.clear();
   if (MixerOpen) {
     Mix_CloseAudio();
@@ -91,16 +240,11 @@ int KitLoadSound(const char* path, int copies, int /*group*/) {
   if (MixerOpen && path != nullptr) {
     if (copies < 1) copies = 1;
     if (copies > kMostCopies) copies = kMostCopies;
-    if (Mix_Chunk* chunk = Mix_LoadWAV(path)) {
-      Kit_Sound sound;
-      sound.chunk = chunk;
-      sound.path = path;
-      for (int copy = 0; copy < copies; ++copy) sound.channels.push_back(ChannelsInUse + copy);
-      ChannelsInUse += copies;
-      Mix_AllocateChannels(ChannelsInUse);
-      for (int channel : sound.channels) Mix_Volume(channel, MIX_MAX_VOLUME);
-      Sounds.push_back(sound);
+    if (Decoded_Sound* decoded = DecodedFor(path, copies)) {
+      Sounds.push_back({decoded, kFullVolume, path});
       handle = static_cast<int>(Sounds.size());
+    } else {
+      KitReportLoadFailure("sound", path);
     }
   }
   KitLogSound(KitTestSoundEvent::kLoad, handle, copies, 0, path);
@@ -116,11 +260,12 @@ int KitPlaySound(int handle, int type, int fromStart) {
   if (sound == nullptr ||
       (type != kKitPlayWait && type != kKitPlayBackground && type != kKitPlayLoop))
     return -1;
-  const int channel = sound->channels[sound->nextCopy];
-  sound->nextCopy = (sound->nextCopy + 1) % sound->channels.size();
+  Decoded_Sound& decoded = *sound->decoded;
+  const int channel = decoded.channels[decoded.nextCopy];
+  decoded.nextCopy = (decoded.nextCopy + 1) % decoded.channels.size();
   if (fromStart == 0 && Mix_Playing(channel) != 0) return 0;
   Mix_Volume(channel, MixerVolume(sound->volume));
-  if (Mix_PlayChannel(channel, sound->chunk, type == kKitPlayLoop ? -1 : 0) < 0) return -1;
+  if (Mix_PlayChannel(channel, decoded.chunk, type == kKitPlayLoop ? -1 : 0) < 0) return -1;
   if (type == kKitPlayWait && !KitTestState.headless) {
     while (Mix_Playing(channel) != 0) SDL_Delay(1);
   }
@@ -131,7 +276,7 @@ int KitStopSound(int handle) {
   KitLogSound(KitTestSoundEvent::kStop, handle, 0, 0, nullptr);
   Kit_Sound* sound = FindSound(handle);
   if (sound == nullptr) return -1;
-  for (int channel : sound->channels) Mix_HaltChannel(channel);
+  for (int channel : sound->decoded->channels) Mix_HaltChannel(channel);
   return 0;
 }
 
@@ -140,7 +285,7 @@ int KitSetSoundVolume(int volume, int handle) {
   Kit_Sound* sound = FindSound(handle);
   if (sound == nullptr) return -1;
   sound->volume = volume < 0 ? 0 : volume > kFullVolume ? kFullVolume : volume;
-  for (int channel : sound->channels) Mix_Volume(channel, MixerVolume(sound->volume));
+  for (int channel : sound->decoded->channels) Mix_Volume(channel, MixerVolume(sound->volume));
   return 0;
 }
 
@@ -150,3 +295,4 @@ std::string KitSoundPath(int handle) {
   return sound != nullptr ? sound->path : std::string();
 }
 int KitSoundMixerVolume(int volume) { return MixerVolume(volume); }
+int KitSoundChannelCount() { return MixerOpen ? Mix_AllocateChannels(-1) : 0; }

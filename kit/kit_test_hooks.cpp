@@ -105,6 +105,8 @@ std::string KitTestSoundPath(int handle) { return KitSoundPath(handle); }
 
 int KitTestMixerVolume(int volume) { return KitSoundMixerVolume(volume); }
 
+int KitTestSoundChannelCount() { return KitSoundChannelCount(); }
+
 std::string KitTestPendingDebugText() { return KitPendingDebugText(); }
 
 std::string KitTestShownDebugText() { return KitShownDebugText(); }

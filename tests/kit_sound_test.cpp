@@ -2,6 +2,7 @@
 // calls and the volume curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -15,16 +16,16 @@ void PutLittleEndian(std::string* bytes, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) bytes->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A short 8-bit mono PCM WAV file: a square wave of `samples` samples at 8000 Hz.
-std::string TinyWav(int samples) {
+// A short 8-bit mono PCM WAV file: a square wave of `samples` samples at `rate` Hz.
+std::string TinyWav(int samples, std::uint32_t rate = 8000) {
   std::string wav = "RIFF";
   PutLittleEndian(&wav, 36 + static_cast<std::uint32_t>(samples), 4);
   wav += "WAVEfmt ";
   PutLittleEndian(&wav, 16, 4);    // format chunk size
   PutLittleEndian(&wav, 1, 2);     // PCM
   PutLittleEndian(&wav, 1, 2);     // mono
-  PutLittleEndian(&wav, 8000, 4);  // samples a second
-  PutLittleEndian(&wav, 8000, 4);  // bytes a second
+  PutLittleEndian(&wav, rate, 4);  // samples a second
+  PutLittleEndian(&wav, rate, 4);  // bytes a second
   PutLittleEndian(&wav, 1, 2);     // block align
   PutLittleEndian(&wav, 8, 2);     // bits a sample
   wav += "data";
@@ -82,10 +83,13 @@ TEST_F(KitSound, CallsAreLoggedInOrderRefusedOnesToo) {
 TEST_F(KitSound, EveryCopyOfManySoundsGetsAChannel) {
   // SDL_mixer starts with 8 channels; five sounds of three copies need fifteen.
   int handles[5];
-  for (int& handle : handles) {
-    handle = KitLoadSound("sound/beep.wav", 3, -1);
-    ASSERT_GT(handle, 0);
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "sound/beep" + std::to_string(i) + ".wav";
+    folder_.WriteFile(name, TinyWav(800 + i));
+    handles[i] = KitLoadSound(name.c_str(), 3, -1);
+    ASSERT_GT(handles[i], 0);
   }
+  EXPECT_EQ(KitTestSoundChannelCount(), 15);
   for (int handle : handles) {
     for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(KitPlaySound(handle, kKitPlayLoop, 1), 0);
   }
@@ -98,6 +102,54 @@ TEST_F(KitSound, BrokenFilesAreRefused) {
   EXPECT_EQ(KitLoadSound("sound/broken.wav", 3, -1), -1);
   EXPECT_EQ(KitLoadSound(nullptr, 3, -1), -1);
   EXPECT_EQ(KitTestSoundPath(-1), "");
+}
+
+TEST_F(KitSound, LoadingAgainSharesTheSoundAndItsChannels) {
+  // The game loads the mini-game's sounds at every encounter and never frees a handle.
+  const int first = KitLoadSound("sound/beep.wav", 3, -1);
+  ASSERT_GT(first, 0);
+  const int channels = KitTestSoundChannelCount();
+  int last = first;
+  for (int load = 0; load < 200; ++load) {
+    const int handle = KitLoadSound("sound/beep.wav", 3, -1);
+    ASSERT_GT(handle, last);
+    last = handle;
+  }
+  EXPECT_EQ(KitTestSoundChannelCount(), channels);
+  EXPECT_EQ(KitPlaySound(first, kKitPlayLoop, 1), 0);
+  EXPECT_EQ(KitPlaySound(last, kKitPlayBackground, 1), 0);
+  EXPECT_EQ(KitTestSoundPath(last), "sound/beep.wav");
+  // Another file, or the same one changed on disk, is decoded and gets channels of its own.
+  folder_.WriteFile("sound/beep.wav", TinyWav(1600));
+  EXPECT_GT(KitLoadSound("sound/beep.wav", 3, -1), last);
+  EXPECT_EQ(KitTestSoundChannelCount(), channels + 3);
+}
+
+// Hostile files under a sound's name: refused before they are decoded whole (a 1 Hz WAV
+// would be resampled 44100 times over, a long one fill memory), each with a line on stderr.
+TEST_F(KitSound, HostileFilesAreRefusedWithTheirReason) {
+  std::string tooLong = TinyWav(8000 * 400);  // 400 s: over 64 MB at the mixer's format
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"sound/one_hertz.wav", TinyWav(2000, 1), "sample rate"},
+      {"sound/fast.wav", TinyWav(2000, 10000000), "sample rate"},
+      {"sound/long.wav", tooLong, "seconds long"},
+      {"sound/notes.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14), "not a WAV"},
+      {"sound/broken.ogg", "OggS\0\2", "sample rate"},
+  };
+  for (const auto& hostile : cases) {
+    folder_.WriteFile(hostile.name, hostile.bytes);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(KitLoadSound(hostile.name, 3, -1), -1) << hostile.name;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(hostile.name), std::string::npos) << said;
+    EXPECT_NE(said.find(hostile.reason), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  EXPECT_GT(KitLoadSound("sound/beep.wav", 3, -1), 0);  // the kit goes on loading
 }
 
 TEST(KitSoundVolume, LogarithmicCurveFromSilenceToFull) {
