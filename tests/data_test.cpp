@@ -1,13 +1,20 @@
-// The shipped data: every file the game names loads through the kit, and the castle's two
-// floors keep the rules the game relies on, down to a route a careful ninja can take unseen.
+// The shipped data: every file the game names loads through the kit; the sounds loop
+// seamlessly, never clip and keep music and effects balanced at the game's volumes; and the
+// castle's two floors keep the rules the game relies on, down to a route a careful ninja can
+// take unseen.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,8 +22,10 @@
 #include "game/csv.h"
 #include "game/enemies.h"
 #include "game/floor_data.h"
+#include "game/frame_loop.h"
 #include "game/stage.h"
 #include "kit/kit.h"
+#include "kit/kit_test.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -126,16 +135,172 @@ TEST(ShippedPictures, GreenIsTheTransparentColour) {
 
 // ------------------------------------------------------------------- sounds --
 
-TEST(ShippedSounds, EverySoundDecodes) {
-  HeadlessKit kit;
-  ASSERT_TRUE(kit.started());
-  ShippedDataDir data;
-  for (const char* path :
-       {"sound/se1.ogg", "sound/えんかうんと.ogg", "sound/おーぷにんぐ.ogg",
-        "sound/Stage1 ミルタヴァ―修正.mp3", "sound/Stage2 ケスピオン.mp3",
-        "sound/Action_ラグネリス.mp3", "graph/爆発.wav", "graph/アイテムゲット.wav"}) {
+// Every sound the game plays: its file, and the length of one loop for those that the game
+// loops (0: played once).
+struct Shipped_Sound {
+  const char* path;
+  double loopSeconds;
+};
+const Shipped_Sound kSounds[] = {
+    {"sound/おーぷにんぐ.ogg", 48.0},
+    {"sound/Stage1 ミルタヴァ―修正.mp3", 40.0},
+    {"sound/Stage2 ケスピオン.mp3", 40.0},
+    {"sound/Action_ラグネリス.mp3", 36.0},
+    {"sound/えんかうんと.ogg", 2.0},
+    {"sound/se1.ogg", 0},
+    {"graph/爆発.wav", 0},
+    {"graph/アイテムゲット.wav", 0},
+};
+const char* const kAlarm = "sound/えんかうんと.ogg";
+const char* const kMusicTheAlarmReplaces[] = {"sound/Stage1 ミルタヴァ―修正.mp3",
+                                              "sound/Stage2 ケスピオン.mp3"};
+
+constexpr int kMixerRate = 44100;
+constexpr double kFullScale = 32768.0;
+constexpr double kPeakCeilingDb = -1.0;
+constexpr double kLoudnessWindowDb = 6.0;
+constexpr double kAlarmAboveMusicDb = 3.0;  // loud enough to alarm, not to drown
+constexpr double kSilenceDb = -60.0;        // over the first and the last 10 ms
+constexpr int kEdgeFrames = kMixerRate / 100;
+// A click is a step across the join larger than the steps of the wave right beside it.
+constexpr int kJoinNeighbourhood = 16;  // frames, a third of a millisecond either side
+
+double Decibels(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
+
+// A sound as the mixer holds it: interleaved signed 16-bit samples, two channels.
+struct Decoded_Sound {
+  std::vector<std::int16_t> samples;
+  int channels = 0;
+  std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+  double at(std::size_t frame, int channel) const {
+    return samples[frame * channels + channel] / kFullScale;
+  }
+  double Peak() const {
+    double peak = 0;
+    for (std::int16_t sample : samples) peak = std::max(peak, std::abs(sample) / kFullScale);
+    return peak;
+  }
+  double Rms() const {
+    double sum = 0;
+    for (std::int16_t sample : samples) sum += (sample / kFullScale) * (sample / kFullScale);
+    return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+  }
+  double PeakOver(std::size_t first, std::size_t count, int channel) const {
+    double peak = 0;
+    for (std::size_t frame = first; frame < first + count; ++frame)
+      peak = std::max(peak, std::abs(at(frame, channel)));
+    return peak;
+  }
+  double LargestStep(std::size_t first, std::size_t count, int channel) const {
+    double step = 0;
+    for (std::size_t frame = first + 1; frame < first + count; ++frame)
+      step = std::max(step, std::abs(at(frame, channel) - at(frame - 1, channel)));
+    return step;
+  }
+};
+
+// The game started headless on the shipped data; each sound decoded by SDL_mixer into the
+// mixer's format, as the kit loads it, with the volume that the game gave it.
+class ShippedSounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitTestEnableHeadless(true);
+    KitTestSetMessageBoxAnswer(kKitIdNo);
+    ASSERT_EQ(StartUpGame(), 0);
+    started_ = true;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+    ASSERT_EQ(frequency, kMixerRate);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    for (const KitTestSoundEvent& event : KitTestSoundLog()) {
+      if (event.kind == KitTestSoundEvent::kVolume && event.handle > 0)
+        volumes_[KitTestSoundPath(event.handle)] = event.arg;
+    }
+    for (const Shipped_Sound& sound : kSounds) {
+      Mix_Chunk* chunk = Mix_LoadWAV(sound.path);
+      ASSERT_NE(chunk, nullptr) << sound.path << ": " << Mix_GetError();
+      Decoded_Sound& decoded = sounds_[sound.path];
+      decoded.channels = channels;
+      decoded.samples.resize(chunk->alen / sizeof(std::int16_t));
+      std::memcpy(decoded.samples.data(), chunk->abuf, chunk->alen);
+      Mix_FreeChunk(chunk);
+    }
+  }
+  void TearDown() override {
+    if (started_) KitShutDown();
+  }
+
+  // The mixer's gain at the volume the game set; a sound never given one plays at full.
+  double Gain(const std::string& path) const {
+    const auto found = volumes_.find(path);
+    return KitTestMixerVolume(found != volumes_.end() ? found->second : 255) / 128.0;
+  }
+  double HeardRmsDb(const std::string& path) const {
+    return Decibels(sounds_.at(path).Rms() * Gain(path));
+  }
+  bool IsMusic(const std::string& path) const { return Gain(path) < 1.0; }
+
+  ShippedDataDir data_;
+  bool started_ = false;
+  std::map<std::string, int> volumes_;
+  std::map<std::string, Decoded_Sound> sounds_;
+};
+
+TEST_F(ShippedSounds, EverySoundLoadsThroughTheKit) {
+  for (const Shipped_Sound& sound : kSounds)
+    EXPECT_GT(KitLoadSound(sound.path, 1, -1), 0) << sound.path;
+}
+
+TEST_F(ShippedSounds, EveryLoopIsWholeAndJoinsWithoutGapOrClick) {
+  for (const Shipped_Sound& sound : kSounds) {
+    if (sound.loopSeconds == 0) continue;
+    SCOPED_TRACE(sound.path);
+    const Decoded_Sound& decoded = sounds_.at(sound.path);
+    const auto frames = static_cast<std::size_t>(std::lround(sound.loopSeconds * kMixerRate));
+    if (decoded.frames() != frames) {
+      ADD_FAILURE() << decoded.frames() << " frames, not " << frames
+                    << ": encoder padding or a lost tail";
+      continue;
+    }
+    const std::size_t edge = kEdgeFrames, near = kJoinNeighbourhood;
+    for (int channel = 0; channel < decoded.channels; ++channel) {
+      EXPECT_GT(Decibels(decoded.PeakOver(0, edge, channel)), kSilenceDb) << "leading silence";
+      EXPECT_GT(Decibels(decoded.PeakOver(frames - edge, edge, channel)), kSilenceDb)
+          << "trailing silence";
+      const double join = std::abs(decoded.at(0, channel) - decoded.at(frames - 1, channel));
+      const double around = std::max(decoded.LargestStep(0, near, channel),
+                                     decoded.LargestStep(frames - near, near, channel));
+      EXPECT_LE(join, around) << "a click where the loop joins, channel " << channel;
+    }
+  }
+}
+
+TEST_F(ShippedSounds, NothingClips) {
+  double loudestMusic = 0, loudestEffect = 0;
+  for (const auto& [path, decoded] : sounds_) {
     SCOPED_TRACE(path);
-    EXPECT_GT(KitLoadSound(path, 1, -1), 0);
+    EXPECT_LE(Decibels(decoded.Peak()), kPeakCeilingDb);
+    double& loudest = IsMusic(path) ? loudestMusic : loudestEffect;
+    loudest = std::max(loudest, decoded.Peak() * Gain(path));
+  }
+  // Music and an effect at their loudest moments together, as the mixer adds them.
+  EXPECT_LT(loudestMusic + loudestEffect, 1.0);
+}
+
+TEST_F(ShippedSounds, MusicAndEffectsAreBalancedAtTheGamesVolumes) {
+  ASSERT_TRUE(IsMusic(kMusicTheAlarmReplaces[0]));
+  ASSERT_FALSE(IsMusic(kAlarm));
+  for (const Shipped_Sound& music : kSounds) {
+    if (!IsMusic(music.path)) continue;
+    for (const Shipped_Sound& effect : kSounds) {
+      if (IsMusic(effect.path)) continue;
+      SCOPED_TRACE(std::string(music.path) + " against " + effect.path);
+      EXPECT_LE(std::abs(HeardRmsDb(effect.path) - HeardRmsDb(music.path)), kLoudnessWindowDb);
+    }
+  }
+  for (const char* music : kMusicTheAlarmReplaces) {
+    EXPECT_LE(HeardRmsDb(kAlarm), HeardRmsDb(music) + kAlarmAboveMusicDb) << music;
   }
 }
 

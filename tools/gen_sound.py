@@ -1,9 +1,17 @@
 #!/usr/bin/env python3
 """Synthesises the game's music and sound effects from the note lists in
 tools/music/ and the recipes below, then encodes them with the Debian tools:
-Ogg Vorbis (oggenc), MP3 (lame) and WAV. Music loops without a click: each
-track is a whole number of bars, and what rings past the loop point is folded
-back onto its start."""
+Ogg Vorbis (oggenc), MP3 (lame) and WAV.
+
+Looped sounds join without a gap or a click: each is a whole number of bars (or
+strikes), what rings past the loop point is folded back onto its start, and
+everything is made at the mixer's own rate, so that the decoder hands the mixer
+exactly the samples made here (lame's gapless header trims the encoder's
+padding; a rate converter would drop or smear the last samples).
+
+Levels are set for the volumes the game plays at: music at 183, which the
+kit's curve turns into MUSIC_GAIN_DB, effects at 255 (full). Every sound is
+set to an RMS level and then held under a peak ceiling by a smooth limiter."""
 
 import os
 import re
@@ -14,7 +22,11 @@ import wave
 
 import numpy as np
 
-RATE = 22050
+RATE = 44100  # the mixer's rate
+MUSIC_GAIN_DB = -14.1  # the kit's gain at volume 183 (music); effects play at 0 dB
+MUSIC_RMS_DB = -13.0  # in the file: about -27 dBFS as heard
+EFFECT_RMS_DB = -26.0  # over each effect's own length, as heard
+CEILING_DB = -2.0  # peak before encoding; the codecs may overshoot it by a little
 MUSIC_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "music")
 NOTE_INDEX = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 rng = np.random.default_rng(20240601)  # the noise of drums and effects, fixed
@@ -62,8 +74,7 @@ def shakuhachi(freq, length):
     vibrato = 1 + 0.006 * np.sin(2 * np.pi * 5.2 * t) * np.minimum(1.0, t / 0.4)
     phase = 2 * np.pi * freq * np.cumsum(vibrato) / RATE
     tone = np.sin(phase) + 0.25 * np.sin(2 * phase) + 0.08 * np.sin(3 * phase)
-    breath = rng.standard_normal(n) * 0.06
-    breath = np.convolve(breath, np.ones(6) / 6, mode="same")
+    breath = noise(n, 6) * 0.06
     env = np.minimum(1.0, t / 0.08) * np.clip((length + 0.25 - t) / 0.25, 0, 1)
     return (tone + breath * (1 + 2 * np.exp(-t * 12))) * env * 0.5
 
@@ -76,6 +87,9 @@ def bass(freq, length):
 
 
 def noise(n, smooth):
+    """Noise through a moving average of `smooth` samples at 22050 Hz (the rate
+    its colour was tuned at)."""
+    smooth = smooth * RATE // 22050
     white = rng.standard_normal(n)
     return np.convolve(white, np.ones(smooth) / smooth, mode="same") if smooth > 1 else white
 
@@ -222,9 +236,29 @@ def item_get():
 
 # --------------------------------------------------------------- output --
 
-def normalised(samples, peak=0.89):
-    top = np.max(np.abs(samples))
-    return samples * (peak / top) if top > 0 else samples
+def decibels(db):
+    return 10 ** (db / 20)
+
+
+def limited(samples, ceiling, looped):
+    """Turns the gain down smoothly around every peak above the ceiling: the gain
+    each sample needs, its minimum over +-5 ms, averaged over 5 ms (never above
+    what any sample needs). A looped sound is treated as a ring."""
+    width = int(0.005 * RATE)
+    need = np.minimum(1.0, ceiling / np.maximum(np.abs(samples), 1e-12))
+    edge = 2 * width
+    padded = np.pad(need, edge, mode="wrap" if looped else "edge")
+    windows = np.lib.stride_tricks.sliding_window_view(padded, 2 * width + 1)
+    lowest = windows.min(axis=1)  # centred on padded[width:-width]
+    smooth = np.convolve(lowest, np.ones(width) / width, mode="same")
+    return samples * smooth[width:width + len(samples)]
+
+
+def levelled(samples, rms_db, looped=False):
+    for _ in range(3):  # the limiter takes a little of the level each time
+        samples = samples * (decibels(rms_db) / np.sqrt(np.mean(samples ** 2)))
+        samples = limited(samples, decibels(CEILING_DB), looped)
+    return samples
 
 
 def fade_edges(samples, seconds=0.003):
@@ -238,7 +272,7 @@ def fade_edges(samples, seconds=0.003):
 
 
 def write_wav(samples, path):
-    data = (np.clip(samples, -1, 1) * 32767).astype("<i2")
+    data = np.round(np.clip(samples, -1, 1) * 32767).astype("<i2")
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -268,9 +302,10 @@ MUSIC = {  # output file: note list
     "sound/Stage2 ケスピオン.mp3": "stage2.txt",
     "sound/Action_ラグネリス.mp3": "action.txt",
 }
+ALARM = "sound/えんかうんと.ogg"  # looped while the alarm lasts
 EFFECTS = {
     "sound/se1.ogg": slash,
-    "sound/えんかうんと.ogg": alarm,
+    ALARM: alarm,
     "graph/爆発.wav": explosion,
     "graph/アイテムゲット.wav": item_get,
 }
@@ -283,15 +318,16 @@ def main():
     for name, source in MUSIC.items():
         if only and name not in only:
             continue
-        samples = normalised(render_track(read_track(os.path.join(MUSIC_DIR, source))))
+        samples = levelled(render_track(read_track(os.path.join(MUSIC_DIR, source))),
+                           MUSIC_RMS_DB, looped=True)
         encode(samples, os.path.join(out_dir, name))
         print(f"gen_sound: {name} ({len(samples) / RATE:.1f} s)")
     for name, make in EFFECTS.items():
         if only and name not in only:
             continue
-        samples = normalised(make(), peak=0.8)
-        if name != "sound/えんかうんと.ogg":
-            samples = fade_edges(samples)
+        looped = name == ALARM
+        samples = make() if looped else fade_edges(make())
+        samples = levelled(samples, EFFECT_RMS_DB, looped)
         encode(samples, os.path.join(out_dir, name))
         print(f"gen_sound: {name} ({len(samples) / RATE:.2f} s)")
     return 0
