@@ -100,8 +100,8 @@ int KitPresentFrame() {
   if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
   SDL_RenderPresent(renderer);
   SDL_SetRenderTarget(renderer, KitCore.target);
-  ++KitTestState.presentedFrames;
-  if (!KitTestState.headless) PaceFrame();
+  KitHookFramePresented();
+  if (!KitHookHeadless()) PaceFrame();
   return 0;
 }
 

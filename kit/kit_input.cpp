@@ -262,7 +262,7 @@ void KitTakeKeyboardSnapshot() {
 
 int KitIsKeyDown(int keyCode) {
   if (keyCode < 0 || keyCode >= kKitKeyCodes) return 0;
-  return RealKeys[keyCode] != 0 || KitInputState.testKeys[keyCode] ? 1 : 0;
+  return RealKeys[keyCode] != 0 || KitHookKeyDown(keyCode) ? 1 : 0;
 }
 
 int KitReadKeyboard(unsigned char* buffer) {
@@ -274,5 +274,5 @@ int KitReadKeyboard(unsigned char* buffer) {
 
 int KitReadPad(int pad) {
   if (pad != 1) return 0;
-  return KitInputState.padWord | KitInputState.testPadWord;
+  return KitInputState.padWord | KitHookPadWord();
 }

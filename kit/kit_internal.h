@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/kit_test.h"
+#include "kit/kit_hooks.h"
 
 // The picture the game draws into, whatever the window's size.
 constexpr int kKitScreenWidth = 640;
@@ -24,14 +24,6 @@ struct Kit_Core {
 };
 extern Kit_Core KitCore;
 
-// Settings of the test hooks that the other files read.
-struct Kit_Test_State {
-  bool headless = false;
-  int presentedFrames = 0;
-  int messageBoxAnswer = 7;  // kKitIdNo
-};
-extern Kit_Test_State KitTestState;
-
 // Blend mode and tint as KitSetBlend and KitSetTint left them.
 struct Kit_Draw_State {
   int mode = 0;         // kKitBlendOpaque, kKitBlendAlpha or kKitBlendAdd
@@ -40,11 +32,9 @@ struct Kit_Draw_State {
 };
 extern Kit_Draw_State KitDrawState;
 
-// Input that the tests add to the real keyboard and pad, and the pad's last snapshot.
+// The real first pad's word at the last pump.
 struct Kit_Input_State {
-  bool testKeys[256] = {};
-  int testPadWord = 0;
-  int padWord = 0;  // the real first pad at the last pump
+  int padWord = 0;
 };
 extern Kit_Input_State KitInputState;
 
@@ -67,11 +57,10 @@ void KitReportLoadFailure(const char* kind, const char* path);
 // Loads of an unchanged file share their decoded data.
 std::string KitFileIdentity(const char* path);
 
-// Test hook helpers kept beside what they look into.
-void KitSetTestRandomSeed(std::uint32_t seed);
-void KitRecordMessageBox(const char* text);
-void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart,
-                 const char* path);
+// Reseeds the generator now (the test backend's fixed seed).
+void KitSeedRandom(std::uint32_t seed);
+
+// What the test backend reads, kept beside what it looks into.
 std::string KitSoundPath(int handle);
 int KitSoundMixerVolume(int volume);
 int KitSoundChannelCount();
@@ -80,10 +69,6 @@ std::size_t KitCachedTextCount();
 // Input: one pump's worth of events and the snapshot they leave.
 void KitHandleInputEvent(const SDL_Event& event);
 void KitTakeKeyboardSnapshot();
-// Scripted keys and pad words due by this frame go into KitInputState; true when a
-// scripted close is due. Called by every pump.
-bool KitApplyScriptedInput(int presentedFrames);
-void KitStopTestHooks();  // at shut-down: forgets the script, detaches a virtual pad
 
 // The frame's pacing and debug text, in kit_frame.cpp.
 void KitRestartPacing();  // after the game stood still: the next frame starts afresh

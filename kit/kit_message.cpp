@@ -41,9 +41,8 @@ int KitMessageBox(const char* text, const char* caption, int style) {
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "";
   const bool question = (style & kYesNoButtons) == kKitMbYesNo;
-  if (KitTestState.headless) {
-    KitRecordMessageBox(text);
-    return AnswerWithoutBox(text, caption, question, KitTestState.messageBoxAnswer);
+  if (KitHookHeadless()) {
+    return AnswerWithoutBox(text, caption, question, KitHookMessageBoxAnswer(text));
   }
   if (question) {
     const int answer = ShowQuestion(text, caption);

@@ -11,25 +11,19 @@
 namespace {
 
 std::mt19937 Generator;
-bool TestSeedSet = false;
-std::uint32_t TestSeed = 0;
 
 }  // namespace
 
 void KitSeedRandomAtStartUp() {
-  if (TestSeedSet) {
-    Generator.seed(TestSeed);
-    return;
+  std::uint32_t seed = 0;
+  if (!KitHookFixedSeed(&seed)) {
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    seed = static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
   }
-  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-  Generator.seed(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)));
-}
-
-void KitSetTestRandomSeed(std::uint32_t seed) {
-  TestSeedSet = true;
-  TestSeed = seed;
   Generator.seed(seed);
 }
+
+void KitSeedRandom(std::uint32_t seed) { Generator.seed(seed); }
 
 // 0 to n inclusive: one 32-bit output scaled by (n + 1) / 2^32 in 64-bit arithmetic, so
 // every value comes equally often to within one part in 2^32 / (n + 1). A negative n

@@ -247,7 +247,7 @@ int KitLoadSound(const char* path, int copies, int /*group*/) {
       KitReportLoadFailure("sound", path);
     }
   }
-  KitLogSound(KitTestSoundEvent::kLoad, handle, copies, 0, path);
+  KitHookSoundCall(kKitSoundLoad, handle, copies, 0, path);
   return handle;
 }
 
@@ -255,7 +255,7 @@ int KitLoadSound(const char* path, int copies, int /*group*/) {
 // for the end. fromStart 0 leaves a copy that is still playing alone (a chunk has no
 // position to resume from); a copy that is silent starts from the beginning either way.
 int KitPlaySound(int handle, int type, int fromStart) {
-  KitLogSound(KitTestSoundEvent::kPlay, handle, type, fromStart, nullptr);
+  KitHookSoundCall(kKitSoundPlay, handle, type, fromStart, nullptr);
   Kit_Sound* sound = FindSound(handle);
   if (sound == nullptr ||
       (type != kKitPlayWait && type != kKitPlayBackground && type != kKitPlayLoop))
@@ -266,14 +266,14 @@ int KitPlaySound(int handle, int type, int fromStart) {
   if (fromStart == 0 && Mix_Playing(channel) != 0) return 0;
   Mix_Volume(channel, MixerVolume(sound->volume));
   if (Mix_PlayChannel(channel, decoded.chunk, type == kKitPlayLoop ? -1 : 0) < 0) return -1;
-  if (type == kKitPlayWait && !KitTestState.headless) {
+  if (type == kKitPlayWait && !KitHookHeadless()) {
     while (Mix_Playing(channel) != 0) SDL_Delay(1);
   }
   return 0;
 }
 
 int KitStopSound(int handle) {
-  KitLogSound(KitTestSoundEvent::kStop, handle, 0, 0, nullptr);
+  KitHookSoundCall(kKitSoundStop, handle, 0, 0, nullptr);
   Kit_Sound* sound = FindSound(handle);
   if (sound == nullptr) return -1;
   for (int channel : sound->decoded->channels) Mix_HaltChannel(channel);
@@ -281,7 +281,7 @@ int KitStopSound(int handle) {
 }
 
 int KitSetSoundVolume(int volume, int handle) {
-  KitLogSound(KitTestSoundEvent::kVolume, handle, volume, 0, nullptr);
+  KitHookSoundCall(kKitSoundVolume, handle, volume, 0, nullptr);
   Kit_Sound* sound = FindSound(handle);
   if (sound == nullptr) return -1;
   sound->volume = volume < 0 ? 0 : volume > kFullVolume ? kFullVolume : volume;

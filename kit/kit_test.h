@@ -1,4 +1,5 @@
-// Test hooks: compiled into the kit, called only by tests. The game never includes this.
+// Test hooks: the `kit_test` library (kit_test_hooks.cpp), linked only into test programs,
+// benchmarks, fuzz targets and tools, never into the shipped game. The game never includes this.
 #pragma once
 
 #include <cstddef>

@@ -1,17 +1,29 @@
-// Test hooks: headless running, scripted input, answered message boxes, the sound log,
-// the debug text and the back buffer's pixels. Compiled into the kit, called only by tests.
+// The test side of the kit's seam (kit/kit_hooks.h), steered through kit/kit_test.h:
+// headless running, scripted input, answered message boxes, the sound log, the debug text
+// and the back buffer's pixels. Linked only into test programs, benchmarks, fuzz targets
+// and tools (the `kit_test` library); the shipped game links kit_hooks_none.cpp instead.
 #include <SDL_image.h>
 
 #include <cstdlib>
 #include <map>
 
+#include "kit/kit_hooks.h"
 #include "kit/kit_input.h"
 #include "kit/kit_internal.h"
+#include "kit/kit_message.h"
 #include "kit/kit_test.h"
 
-Kit_Test_State KitTestState;
-
 namespace {
+
+bool Headless = false;
+int MessageBoxAnswer = kKitIdNo;
+int PresentedFrames = 0;
+bool FixedSeedSet = false;
+std::uint32_t FixedSeed = 0;
+
+// Input that the tests add to the real keyboard and pad.
+bool TestKeys[kKitKeyCodes] = {};
+int TestPadWord = 0;
 
 // One scripted change of input, applied by the first pump after `frame` presents.
 struct Script_Step {
@@ -30,51 +42,84 @@ int VirtualPadIndex = -1;
 
 bool ValidKeyCode(int keyCode) { return keyCode >= 0 && keyCode < kKitKeyCodes; }
 
+void ReleaseTestInput() {
+  for (bool& key : TestKeys) key = false;
+  TestPadWord = 0;
+}
+
 }  // namespace
 
-// ---- used by the other kit files ----
+// ---- kit_hooks.h ----
 
-bool KitApplyScriptedInput(int presentedFrames) {
+bool KitHookHeadless() { return Headless; }
+
+bool KitHookFixedSeed(std::uint32_t* seed) {
+  if (FixedSeedSet) *seed = FixedSeed;
+  return FixedSeedSet;
+}
+
+void KitHookStartedUp() { PresentedFrames = 0; }
+
+void KitHookShuttingDown() {
+  Script.clear();
+  KitTestDetachVirtualPad();
+  ReleaseTestInput();
+}
+
+void KitHookFramePresented() { ++PresentedFrames; }
+
+// Scripted keys and pad words due by now take effect; true when a scripted close is due.
+bool KitHookPumped() {
   bool close = false;
-  while (!Script.empty() && Script.begin()->first <= presentedFrames) {
+  while (!Script.empty() && Script.begin()->first <= PresentedFrames) {
     const Script_Step& step = Script.begin()->second;
-    if (step.kind == Script_Step::kKey) KitInputState.testKeys[step.keyCode] = step.down;
-    if (step.kind == Script_Step::kPad) KitInputState.testPadWord = step.padWord;
+    if (step.kind == Script_Step::kKey) TestKeys[step.keyCode] = step.down;
+    if (step.kind == Script_Step::kPad) TestPadWord = step.padWord;
     if (step.kind == Script_Step::kClose) close = true;
     Script.erase(Script.begin());
   }
   return close;
 }
 
-void KitStopTestHooks() {
-  Script.clear();
-  KitTestDetachVirtualPad();
+bool KitHookKeyDown(int keyCode) { return TestKeys[keyCode]; }
+
+int KitHookPadWord() { return TestPadWord; }
+
+int KitHookMessageBoxAnswer(const char* text) {
+  MessageBoxLog.emplace_back(text);
+  return MessageBoxAnswer;
 }
 
-void KitRecordMessageBox(const char* text) { MessageBoxLog.emplace_back(text); }
+static_assert(static_cast<int>(kKitSoundLoad) == KitTestSoundEvent::kLoad &&
+                  static_cast<int>(kKitSoundPlay) == KitTestSoundEvent::kPlay &&
+                  static_cast<int>(kKitSoundStop) == KitTestSoundEvent::kStop &&
+                  static_cast<int>(kKitSoundVolume) == KitTestSoundEvent::kVolume,
+              "the sound log names the kit's calls one for one");
 
-// Every sound call is logged, refused ones too, with the handle as the game passed it
-// (a failed load logs handle -1).
-void KitLogSound(KitTestSoundEvent::Kind kind, int handle, int arg, int fromStart,
-                 const char* path) {
-  SoundLog.push_back({kind, handle, arg, fromStart, path != nullptr ? path : ""});
+void KitHookSoundCall(Kit_Sound_Call call, int handle, int arg, int fromStart, const char* path) {
+  SoundLog.push_back({static_cast<KitTestSoundEvent::Kind>(call), handle, arg, fromStart,
+                      path != nullptr ? path : ""});
 }
 
 // ---- kit_test.h ----
 
-void KitTestEnableHeadless(bool on) { KitTestState.headless = on; }
+void KitTestEnableHeadless(bool on) { Headless = on; }
 
-void KitTestSetRandomSeed(std::uint32_t seed) { KitSetTestRandomSeed(seed); }
+void KitTestSetRandomSeed(std::uint32_t seed) {
+  FixedSeedSet = true;
+  FixedSeed = seed;
+  KitSeedRandom(seed);
+}
 
 void KitTestSetKey(int keyCode, bool down) {
-  if (ValidKeyCode(keyCode)) KitInputState.testKeys[keyCode] = down;
+  if (ValidKeyCode(keyCode)) TestKeys[keyCode] = down;
 }
 
 void KitTestReleaseAllKeys() {
-  for (bool& key : KitInputState.testKeys) key = false;
+  for (bool& key : TestKeys) key = false;
 }
 
-void KitTestSetPadWord(int word) { KitInputState.testPadWord = word; }
+void KitTestSetPadWord(int word) { TestPadWord = word; }
 
 void KitTestScriptKey(int frame, int keyCode, bool down) {
   if (ValidKeyCode(keyCode))
@@ -89,9 +134,9 @@ void KitTestScriptClose(int frame) {
   Script.emplace(frame, Script_Step{Script_Step::kClose, 0, false, 0});
 }
 
-int KitTestPresentedFrames() { return KitTestState.presentedFrames; }
+int KitTestPresentedFrames() { return PresentedFrames; }
 
-void KitTestSetMessageBoxAnswer(int answer) { KitTestState.messageBoxAnswer = answer; }
+void KitTestSetMessageBoxAnswer(int answer) { MessageBoxAnswer = answer; }
 
 const std::vector<std::string>& KitTestMessageBoxLog() { return MessageBoxLog; }
 

@@ -139,7 +139,7 @@ void SetEnvironmentDefault(const char* name, const char* value) {
 }
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  if (!KitTestState.headless) {
+  if (!KitHookHeadless()) {
     SDL_Renderer* accelerated =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (accelerated != nullptr) return accelerated;
@@ -190,7 +190,7 @@ void DestroyWindowAndTarget() {
 }
 
 void ReleaseEverything() {
-  KitStopTestHooks();
+  KitHookShuttingDown();
   KitStopText();
   KitStopAudio();
   KitStopDrawing();
@@ -246,7 +246,7 @@ int KitSetLogOutput(int /*enabled*/) { return 0; }  // the kit writes no log fil
 
 int KitStartUp() {
   if (KitCore.started) return 0;
-  if (KitTestState.headless) {
+  if (KitHookHeadless()) {
     SetEnvironmentDefault("SDL_VIDEODRIVER", "dummy");
     SetEnvironmentDefault("SDL_AUDIODRIVER", "dummy");
     SetEnvironmentDefault("SDL_FRAMEBUFFER_ACCELERATION", "0");
@@ -264,12 +264,12 @@ int KitStartUp() {
     ReleaseEverything();
     return -1;
   }
-  KitTestState.presentedFrames = 0;
   KitStartDrawing();
   KitStartInput();
   KitStartAudio();
   KitStartText();
   KitSeedRandomAtStartUp();
+  KitHookStartedUp();
   return 0;
 }
 
@@ -282,8 +282,8 @@ int KitShutDown() {
 int KitPumpMessages() {
   if (!KitCore.started || State.closed) return -1;
   PollPendingEvents();
-  if (!KitTestState.headless) WaitWhileInactive();
-  if (KitApplyScriptedInput(KitTestState.presentedFrames)) State.closed = true;
+  if (!KitHookHeadless()) WaitWhileInactive();
+  if (KitHookPumped()) State.closed = true;
   KitTakeKeyboardSnapshot();
   return State.closed ? -1 : 0;
 }
