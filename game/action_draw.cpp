@@ -2,7 +2,7 @@
 
 #include "game/action_items.h"
 #include "game/action_setup.h"
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/turn_panel.h"
 #include "kit/kit.h"
 

@@ -1,7 +1,7 @@
 #include "game/action_items.h"
 
 #include "game/action_update.h"
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "kit/kit.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include "game/action_setup.h"
 #include "game/action_update.h"
 #include "game/characters.h"
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/input.h"
+#include "game/scene_switch.h"
 #include "game/stage.h"
 #include "kit/kit.h"
 
@@ -30,17 +31,14 @@ void ResumeStageMusic() {
 void EndEncounter() {
   ResumeStageMusic();
   Player.turns += EncounterCharge();
-  FadeRequest = 1;
-  InputLock = kSwitchLockFrames;
-  SwitchCountdown = kSwitchFrames;
-  NextScene = kSceneStage;
+  RequestFadeSwitch(kSceneStage);
 }
 
 }  // namespace
 
 void UpdateActionScene() {
   Stage.Spotted = 0;  // the stage must not start this encounter again when it comes back
-  if (SwitchCountdown == 0 || InputLock == 0) {
+  if (IsActionInputOpen()) {
     if (ActionEnded == 0) {
       UpdateStatePad();
       UpdateAction();

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "kit/kit.h"
 
 Action_Player ActionPlayer;

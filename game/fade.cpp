@@ -1,6 +1,7 @@
 #include "game/fade.h"
 
-#include "game/frame_loop.h"
+#include "game/handles.h"
+#include "game/scene_switch.h"
 
 int FadeState = kFadeIdle;
 int FadeCounter = 0;

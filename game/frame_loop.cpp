@@ -14,20 +14,6 @@
 #include "game/title.h"
 #include "kit/kit.h"
 
-int SceneState = kSceneTitle;
-int FadeRequest = 0;
-int SwitchCountdown = 0;
-int InputLock = 0;
-int NextScene = 0;
-int HowToPlayRequest = 0;
-
-int SoundEffects[kSoundEffectSlots];
-int SoundEffectVolumes[kSoundEffectSlots];
-int MusicTracks[kMusicSlots];
-int MusicVolumes[kMusicSlots];
-int Fonts[kFontSlots];
-int HowToPlayImage;
-
 namespace {
 
 constexpr const char* kGameTitle = "ゾルメキア";
@@ -35,26 +21,6 @@ constexpr const char* kFullScreenQuestion = "フルスクリーンにします�
 constexpr int kGameIcon = 103;
 constexpr int kAskedColourBits = 24;  // refused by the kit, which keeps its default mode
 constexpr int kAskedRefreshRate = 60;
-constexpr int kSoundCopies = 3;
-constexpr int kFullVolumePercent = 100;
-constexpr int kMusicVolumePercent = 90;
-constexpr int kFontThickness = 5;
-
-struct Sound_File {
-  int slot;
-  const char* path;
-};
-constexpr Sound_File kSoundEffectFiles[] = {
-    {kSoundKill, "sound/se1.ogg"},
-    {kSoundEncounter, "sound/えんかうんと.ogg"},
-};
-constexpr const char* kMusicFiles[kMusicSlots] = {
-    "sound/おーぷにんぐ.ogg",
-    "sound/Stage1 ミルタヴァ―修正.mp3",
-    "sound/Stage2 ケスピオン.mp3",
-    "sound/Action_ラグネリス.mp3",
-};
-constexpr int kFontSizes[kFontSlots] = {28, 28, 64, 28, 50, 28};
 
 void AskScreenMode() {
   const int answer =
@@ -75,30 +41,6 @@ void SetUpScreen() {
   KitSelectTarget(kKitBackBuffer);
   KitSetClearColour(128, 128, 128);
   KitSetColourKey(0, 255, 0);
-}
-
-void LoadSounds() {
-  for (const Sound_File& file : kSoundEffectFiles) {
-    SoundEffects[file.slot] = KitLoadSound(file.path, kSoundCopies, -1);
-    SoundEffectVolumes[file.slot] = kFullVolumePercent;
-  }
-  for (int slot = 0; slot < kSoundEffectSlots; ++slot) {
-    KitSetSoundVolume(SoundEffectVolumes[slot] * 25500 / 10000, SoundEffects[slot]);
-  }
-  for (int slot = 0; slot < kMusicSlots; ++slot) {
-    MusicTracks[slot] = KitLoadSound(kMusicFiles[slot], kSoundCopies, -1);
-    MusicVolumes[slot] = kMusicVolumePercent;
-  }
-  for (int slot = 0; slot < kMusicSlots; ++slot) {
-    KitSetSoundVolume(MusicVolumes[slot] * 20400 / 10000, MusicTracks[slot]);
-  }
-}
-
-void CreateFonts() {
-  for (int slot = 0; slot < kFontSlots; ++slot) {
-    Fonts[slot] = KitCreateFont(nullptr, kFontSizes[slot], kFontThickness, kKitFontAntialiased, -1,
-                                -1, 0, -1);
-  }
 }
 
 void RunScene() {
@@ -153,12 +95,12 @@ int StartUpGame() {
   SetUpWindow();
   if (KitStartUp() == -1) return -1;
   SetUpScreen();
-  LoadSounds();
-  CreateFonts();
+  LoadSharedSounds();
+  CreateSharedFonts();
   ResetGame();
   LoadResultImages();
   HowToPlayRequest = 0;
-  HowToPlayImage = KitLoadImage("graph/操作説明.png", 0);
+  LoadHowToPlayImage();
   KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, kKitFromStart);
   return 0;
 }
@@ -175,26 +117,9 @@ bool RunFramePass() {
 }
 
 void RunResultInput() {
-  if (InputLock != 0 || SwitchCountdown != 0) return;
+  if (!IsTitleOrResultInputOpen()) return;
   UpdateStatePad();
-  if (CheckStatePad(PadConfig.Z) == kPressedNow) {
-    FadeRequest = 1;
-    InputLock = kSwitchLockFrames;
-    SwitchCountdown = kSwitchFrames;
-    NextScene = kSceneNewGame;
-  }
-}
-
-void StepTransitions() {
-  if (SwitchCountdown > 0) {
-    --SwitchCountdown;
-    if (SwitchCountdown > 0) {
-      if (SwitchCountdown == 1) SceneState = NextScene;
-      return;
-    }
-  }
-  SwitchCountdown = 0;
-  InputLock = (InputLock > 0) ? InputLock - 1 : 0;
+  if (CheckStatePad(PadConfig.Z) == kPressedNow) RequestFadeSwitch(kSceneNewGame);
 }
 
 int RunGame() {

@@ -1,7 +1,7 @@
 #include "game/result.h"
 
 #include "game/characters.h"
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/load_failure.h"
 #include "kit/kit.h"
 

@@ -5,32 +5,19 @@
 #include "game/characters.h"
 #include "game/enemies.h"
 #include "game/floor_data.h"
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/input.h"
+#include "game/scene_switch.h"
 #include "game/stage.h"
 #include "game/turn_panel.h"
 #include "kit/kit.h"
 
 namespace {
 
-// The logic runs with no countdown and the lock at 0, or in the one frame at 59 that
-// follows every usual transition.
-constexpr int kOpenLock = 0;
-constexpr int kFirstLockAfterSwitch = kSwitchLockFrames - 1;
-// The music cues are tried in the last locked frame.
-constexpr int kMusicCueLock = 1;
-
 // Where the stairs put the ninja on the other floor.
 constexpr int kUpstairsShiftX = -2;
 constexpr int kUpstairsShiftY = 6;
 constexpr int kDownstairsShiftY = -6;
-
-// An encounter: the alarm runs while the countdown counts to the mini-game.
-constexpr int kEncounterCountdown = 1800;
-constexpr int kEncounterLock = 100;
-constexpr int kEncounterCutCountdown = 60;  // after a fresh Z
-constexpr int kEncounterFadeCountdown = 20;
-constexpr int kEncounterLeaveCountdown = 2;  // the spotters leave the castle
 
 // Squares of floor 2 that the escape turns into floor, and squares that it walls up.
 constexpr Map_Square kEscapeOpenedSquares[] = {{1, 12}, {2, 12}, {1, 18}, {2, 18}};
@@ -47,15 +34,8 @@ void StopStageMusic() {
   KitStopSound(MusicTracks[kMusicEscape]);
 }
 
-// The usual fade to another floor, the kill or the result.
-void RequestSwitch() {
-  FadeRequest = 1;
-  SwitchCountdown = kSwitchFrames;
-  InputLock = kSwitchLockFrames;
-}
-
 void CueMusic() {
-  if (InputLock != kMusicCueLock) return;
+  if (!IsLastLockedFrame()) return;
   if (Stage.Phase == kPhaseKingAlive && IsPlayerOn(kPlayerStartX, kPlayerStartY)) {
     PlayMusic(kMusicStage);
   }
@@ -63,10 +43,6 @@ void CueMusic() {
     KitStopSound(MusicTracks[kMusicStage]);
     PlayMusic(kMusicEscape);
   }
-}
-
-bool IsLogicOpen() {
-  return SwitchCountdown == 0 && (InputLock == kOpenLock || InputLock == kFirstLockAfterSwitch);
 }
 
 void TakeStairs() {
@@ -83,14 +59,14 @@ void TakeStairs() {
   } else {
     return;
   }
-  RequestSwitch();  // NextScene still holds the stage
+  RequestFadeSwitch();  // NextScene still holds the stage
 }
 
 void KillKing() {
   if (SquareUnderPlayer() != kSquareTatami || Stage.Phase != kPhaseKingAlive) return;
   KitStopSound(MusicTracks[kMusicStage]);
   KitPlaySound(SoundEffects[kSoundKill], kKitPlayBackground, kKitFromStart);
-  RequestSwitch();
+  RequestFadeSwitch();
   Stage.Phase = kPhaseEscape;
 }
 
@@ -104,8 +80,7 @@ void OpenEscapeRoute() {
 void LeaveByExit() {
   if (Stage.Phase != kPhaseEscape || SquareUnderPlayer() != kSquareExit) return;
   StopStageMusic();
-  RequestSwitch();
-  NextScene = kSceneResult;
+  RequestFadeSwitch(kSceneResult);
 }
 
 // Each consequence reads the square under the ninja as the earlier ones left it.
@@ -119,11 +94,9 @@ void RunTurnConsequences() {
 
 void StartEncounter() {
   Stage.Spotted = 1;
-  InputLock = kEncounterLock;
-  SwitchCountdown = kEncounterCountdown;
+  StartEncounterCountdown();
   StopStageMusic();
   KitPlaySound(SoundEffects[kSoundEncounter], kKitPlayLoop, kKitFromStart);
-  NextScene = kSceneActionStart;
 }
 
 void RunStageLogic() {
@@ -142,11 +115,7 @@ void RemoveSpotters() {
 
 void CountDownEncounter() {
   if (Stage.Spotted != 1) return;
-  if (CheckStatePad(PadConfig.Z) == kPressedNow && SwitchCountdown > kEncounterCutCountdown) {
-    SwitchCountdown = kEncounterCutCountdown;
-  } else if (SwitchCountdown == kEncounterFadeCountdown) {
-    FadeRequest = 1;
-  } else if (SwitchCountdown == kEncounterLeaveCountdown) {
+  if (StepEncounterCountdown(CheckStatePad(PadConfig.Z) == kPressedNow)) {
     RemoveSpotters();
     KitStopSound(SoundEffects[kSoundEncounter]);
   }
@@ -166,7 +135,7 @@ void DrawStage() {
 void UpdateStageScene() {
   UpdateStatePad();
   CueMusic();
-  if (IsLogicOpen()) RunStageLogic();
+  if (IsStageLogicOpen()) RunStageLogic();
   CountDownEncounter();
   DrawStage();
 }

@@ -1,8 +1,9 @@
 #include "game/title.h"
 
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/input.h"
 #include "game/load_failure.h"
+#include "game/scene_switch.h"
 #include "kit/kit.h"
 
 Title_Logo TitleLogo = {0, 0, 0};
@@ -19,10 +20,7 @@ constexpr int kOpaqueAlpha = 255;
 
 void StartGame() {
   KitStopSound(MusicTracks[kMusicOpening]);
-  HowToPlayRequest = 1;  // the how-to-play picture covers the change instead of a fade
-  InputLock = kSwitchLockFrames;
-  SwitchCountdown = kSwitchFrames;
-  NextScene = kSceneStage;
+  RequestSwitchUnderHowToPlay(kSceneStage);
 }
 
 void TakeTitleInput() {
@@ -58,8 +56,8 @@ void LoadTitleImages() {
 
 void UpdateTitleScene() {
   // After a new game the opening music waits for the end of the result's lock.
-  if (InputLock == 1) KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, kKitFromStart);
-  if (SwitchCountdown == 0 && InputLock == 0) TakeTitleInput();
+  if (IsLastLockedFrame()) KitPlaySound(MusicTracks[kMusicOpening], kKitPlayLoop, kKitFromStart);
+  if (IsTitleOrResultInputOpen()) TakeTitleInput();
   KitDrawImage(TitleLogo.x, TitleLogo.y, TitleLogo.image, kKitTransparent);
   // Read again: a press in this pass has just set the lock, so the prompt is gone at once.
   if (InputLock == 0) DrawPressStart();
