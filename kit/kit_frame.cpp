@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "kit/kit_internal.h"
@@ -28,6 +31,19 @@ std::string PendingDebugText;
 std::string ShownDebugText;
 
 SDL_Colour ClearColour = {0, 0, 0, 255};
+
+// For the real-window benchmark: with ZOL_PRESENT_LOG naming a file, the kit writes there
+// the moment start-up began ("start") and the moment of every present ("frame"), in
+// nanoseconds of the monotonic clock. Off unless the variable is set.
+std::FILE* PresentLog = nullptr;
+
+void LogMoment(const char* what) {
+  if (PresentLog == nullptr) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(PresentLog, "%s %lld\n", what, now.tv_sec * 1000000000LL + now.tv_nsec);
+  std::fflush(PresentLog);
+}
 
 // The largest 4:3 rectangle that fits the renderer's output, centred (letterboxed).
 SDL_Rect PictureRect() {
@@ -79,11 +95,20 @@ void PaceFrame() {
 
 void KitRestartPacing() { Pacing.running = false; }
 
+void KitOpenPresentLog() {
+  const char* path = std::getenv("ZOL_PRESENT_LOG");
+  if (path == nullptr || path[0] == '\0' || PresentLog != nullptr) return;
+  PresentLog = std::fopen(path, "w");
+  LogMoment("start");
+}
+
 void KitResetFrame() {
   Pacing = Pacing_State{};
   PendingDebugText.clear();
   ShownDebugText.clear();
   ClearColour = {0, 0, 0, 255};
+  if (PresentLog != nullptr) std::fclose(PresentLog);
+  PresentLog = nullptr;
 }
 
 int KitPresentFrame() {
@@ -99,6 +124,7 @@ int KitPresentFrame() {
   PendingDebugText.clear();
   if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
   SDL_RenderPresent(renderer);
+  LogMoment("frame");
   SDL_SetRenderTarget(renderer, KitCore.target);
   KitHookFramePresented();
   if (!KitHookHeadless()) PaceFrame();

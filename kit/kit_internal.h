@@ -71,8 +71,9 @@ void KitHandleInputEvent(const SDL_Event& event);
 void KitTakeKeyboardSnapshot();
 
 // The frame's pacing and debug text, in kit_frame.cpp.
-void KitRestartPacing();  // after the game stood still: the next frame starts afresh
-void KitResetFrame();     // at shut-down
+void KitRestartPacing();   // after the game stood still: the next frame starts afresh
+void KitResetFrame();      // at shut-down
+void KitOpenPresentLog();  // at start-up, when the benchmark asks for present times
 
 // printf-style formatting into a string; false when the format fails.
 bool KitFormatText(std::string* text, const char* format, va_list arguments)

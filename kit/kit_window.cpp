@@ -246,6 +246,7 @@ int KitSetLogOutput(int /*enabled*/) { return 0; }  // the kit writes no log fil
 
 int KitStartUp() {
   if (KitCore.started) return 0;
+  KitOpenPresentLog();
   if (KitHookHeadless()) {
     SetEnvironmentDefault("SDL_VIDEODRIVER", "dummy");
     SetEnvironmentDefault("SDL_AUDIODRIVER", "dummy");

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The real-window benchmark: the built game in an X11 window on a virtual display (Xvfb,
+# no GPU), driven with xdotool as a player would, beside the floor program in the same run.
+# For each state it prints the CPU taken (utime + stime from /proc/PID/stat over the
+# measured seconds, in % of one core), the frames a second and the share of present
+# intervals within 16.7 ± 2 ms (from the present times the kit writes when
+# ZOL_PRESENT_LOG is set), and the peak resident memory so far (VmHWM).
+#
+# Usage: real_window.sh <game executable> <floor program> <data folder>
+# MEASURE_SECONDS (default 6) sets the length of each measurement.
+set -Eeuo pipefail
+
+game=$(realpath "$1")
+floor=$(realpath "$2")
+data=$(realpath "$3")
+readonly kSeconds=${MEASURE_SECONDS:-6}
+readonly kSettle=2.5  # a scene change fades over well under a second
+readonly kCaption="ゾルメキア"
+readonly kGameClass="zolmekia"
+readonly kTicks=$(getconf CLK_TCK)
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+pid=""
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'echo "real_window bench: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+wait_for() {  # seconds command...: polls until the command succeeds, printing its output
+  local until=$((SECONDS + $1)) output
+  shift
+  until output=$("$@" 2>/dev/null); do
+    ((SECONDS < until)) || { echo "real_window bench: timed out: $*" >&2; exit 1; }
+    sleep 0.05
+  done
+  [[ -z "$output" ]] || echo "$output"
+}
+
+press() {  # key [hold seconds]: one fresh press, then a pause as long as the hold
+  xdotool keydown "$1"
+  sleep "${2:-0.1}"
+  xdotool keyup "$1"
+  sleep "${2:-0.1}"
+}
+press_times() { local i; for ((i = 0; i < $2; ++i)); do press "$1"; done; }
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$pid/status"; }
+log_lines() { wc -l <"$scratch/present.log"; }
+
+# measure <state> [command run during the measurement, else a sleep]
+measure() {
+  local state=$1
+  shift
+  local ticks0 lines0 start ticks1 lines1 end
+  ticks0=$(cpu_ticks); lines0=$(log_lines); start=$EPOCHREALTIME
+  if (($#)); then "$@"; else sleep "$kSeconds"; fi
+  ticks1=$(cpu_ticks); lines1=$(log_lines); end=$EPOCHREALTIME
+  sed -n "$((lines0 + 1)),${lines1}p" "$scratch/present.log" |
+    awk -v state="$state" -v ticks=$((ticks1 - ticks0)) -v hz="$kTicks" -v start="$start" \
+      -v end="$end" -v peak="$(peak_kb)" '
+      $1 == "frame" { if (n++) { d = ($2 - last) / 1e6; if (d >= 14.7 && d <= 18.7) good++ } last = $2 }
+      END {
+        seconds = end - start
+        share = 0
+        if (n > 1) share = 100 * good / (n - 1)
+        printf "| %-28s | %5.1f %% | %5.1f | %5.1f %% | %4.0f MB |\n", state,
+          100 * ticks / hz / seconds, (n - 1) / seconds, share, peak / 1024
+      }'
+}
+
+walk() {  # right and left in turn, a step every quarter second, whole pairs only
+  local pairs=$((kSeconds * 2))
+  local i
+  for ((i = 0; i < pairs; ++i)); do press Right 0.125; press Left 0.125; done
+}
+
+game_window() { xdotool search --onlyvisible --class "^${kGameClass}\$" | head -n 1; }
+question_box() {
+  local games window
+  games=$(xdotool search --class "^${kGameClass}\$" || true)
+  for window in $(xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null || true); do
+    grep -qx "$window" <<<"$games" && continue
+    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$kCaption" ]] && { echo "$window"; return 0; }
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 test -s "$scratch/display"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "| state (real window, Xvfb 1024x768x24) | CPU, % of one core | frames a second | intervals 16.7 ± 2 ms | peak memory |"
+echo "|---|---|---|---|---|"
+
+# The floor: one static picture, nothing else.
+"$floor" "$scratch/present.log" >/dev/null 2>&1 &
+pid=$!
+wait_for 10 test -s "$scratch/present.log"
+sleep 1
+measure "floor program"
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+
+# The game from data/, the question answered No.
+cd "$data"
+ZOL_PRESENT_LOG="$scratch/present.log" "$game" >"$scratch/game.log" 2>&1 &
+pid=$!
+box=$(wait_for 20 question_box)
+xdotool windowfocus "$box"
+press Escape
+window=$(wait_for 20 game_window)
+xdotool windowfocus "$window"
+xdotool mousemove --window "$window" 320 240
+wait_for 20 grep -q '^frame' "$scratch/present.log"
+startup_ms=$(awk '$1 == "start" { s = $2 } $1 == "frame" { printf "%.0f", ($2 - s) / 1e6; exit }' \
+  "$scratch/present.log")
+sleep "$kSettle"
+measure "title"
+
+press z 0.3  # the how-to-play picture over the castle
+sleep "$kSettle"
+press z 0.5  # held: put away
+sleep "$kSettle"
+measure "castle, 32 px, standing"
+measure "castle, 32 px, walking" walk
+press_times s 24
+sleep 1
+measure "castle, 8 px, standing"
+measure "castle, 8 px, walking" walk
+press_times a 56
+sleep 1
+measure "castle, 64 px, standing"
+measure "castle, 64 px, walking" walk
+
+# Into the turning guard's sight on the corridor below the storehouse, then Z cuts the
+# alarm short.
+press Right 0.15
+press_times Down 5
+press_times Right 8
+press z 0.3
+sleep 4
+measure "encounter"
+echo
+echo "start-up, the answer to the first presented frame: ${startup_ms} ms"
+echo "peak memory of the run (VmHWM): $(($(peak_kb) / 1024)) MB"
