@@ -1,6 +1,7 @@
 // The frame: clearing the back buffer, presenting it letterboxed into the window with the
 // debug text over it, and pacing at 60 frames a second.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -13,17 +14,17 @@
 
 namespace {
 
-constexpr int kFramesPerSecond = 60;
-// Sleep until this long before a frame's deadline, then spin: SDL_Delay oversleeps.
-constexpr double kSpinMilliseconds = 1.5;
+constexpr long long kNanosecondsPerSecond = 1000000000LL;
+constexpr long long kFramesPerSecond = 60;
+constexpr long long kFrameNanoseconds = kNanosecondsPerSecond / kFramesPerSecond;
 // Further behind than this, pacing starts afresh instead of rushing to catch up.
-constexpr int kFramesBehindBeforeResync = 3;
+constexpr long long kBehindBeforeResync = 3 * kFrameNanoseconds;
 
-// Frame pacing from the performance counter: deadline k is epoch + k / 60 s.
+// Frame pacing on the monotonic clock: deadline k is epoch + k frames.
 struct Pacing_State {
   bool running = false;
-  Uint64 epoch = 0;
-  Uint64 framesSinceEpoch = 0;
+  long long epoch = 0;
+  long long framesSinceEpoch = 0;
 };
 Pacing_State Pacing;
 
@@ -32,6 +33,12 @@ std::string ShownDebugText;
 
 SDL_Colour ClearColour = {0, 0, 0, 255};
 
+long long MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
+}
+
 // For the real-window benchmark: with ZOL_PRESENT_LOG naming a file, the kit writes there
 // the moment start-up began ("start") and the moment of every present ("frame"), in
 // nanoseconds of the monotonic clock. Off unless the variable is set.
@@ -39,9 +46,7 @@ std::FILE* PresentLog = nullptr;
 
 void LogMoment(const char* what) {
   if (PresentLog == nullptr) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(PresentLog, "%s %lld\n", what, now.tv_sec * 1000000000LL + now.tv_nsec);
+  std::fprintf(PresentLog, "%s %lld\n", what, MonotonicNanoseconds());
   std::fflush(PresentLog);
 }
 
@@ -60,35 +65,30 @@ SDL_Rect PictureRect() {
   return picture;
 }
 
-void WaitUntil(Uint64 deadline) {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 spin = static_cast<Uint64>(frequency * kSpinMilliseconds / 1000.0);
-  const Uint64 now = SDL_GetPerformanceCounter();
-  if (deadline > now + spin) {
-    const Uint64 sleepTicks = deadline - now - spin;
-    SDL_Delay(static_cast<Uint32>(sleepTicks * 1000 / frequency));
-  }
-  while (SDL_GetPerformanceCounter() < deadline) {
+// Sleeps to an absolute deadline: no spinning, and no drift from the time spent waking.
+void SleepUntil(long long deadline) {
+  const timespec until = {static_cast<time_t>(deadline / kNanosecondsPerSecond),
+                          static_cast<long>(deadline % kNanosecondsPerSecond)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
 
 // Waits for the next 1/60 s deadline. Vsync is never relied on: some renderers report it
 // and do not block, and displays may run at 120 or 144 Hz.
 void PaceFrame() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 now = SDL_GetPerformanceCounter();
+  const long long now = MonotonicNanoseconds();
   if (!Pacing.running) {
     Pacing = {true, now, 0};
     return;
   }
   ++Pacing.framesSinceEpoch;
-  const Uint64 deadline = Pacing.epoch + Pacing.framesSinceEpoch * frequency / kFramesPerSecond;
-  const Uint64 tolerance = kFramesBehindBeforeResync * frequency / kFramesPerSecond;
-  if (now > deadline + tolerance) {
+  const long long deadline =
+      Pacing.epoch + Pacing.framesSinceEpoch * kNanosecondsPerSecond / kFramesPerSecond;
+  if (now > deadline + kBehindBeforeResync) {
     Pacing = {true, now, 0};  // far behind (a stall, a drag of the window): start afresh
     return;
   }
-  WaitUntil(deadline);
+  SleepUntil(deadline);
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ struct Kit_Input_State {
 };
 extern Kit_Input_State KitInputState;
 
+// True where the software renderer on the native framebuffer beats OpenGL: headless, or
+// where OpenGL is only a software rasteriser (kit_renderer_choice.cpp). Before SDL_Init.
+bool KitWantsSoftwareRenderer();
+
 // Per-concern start-up and shut-down, called by KitStartUp / KitShutDown in kit_window.cpp.
 void KitStartDrawing();
 void KitStopDrawing();

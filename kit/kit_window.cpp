@@ -138,8 +138,8 @@ void SetEnvironmentDefault(const char* name, const char* value) {
   if (std::getenv(name) == nullptr) setenv(name, value, 0);
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  if (!KitHookHeadless()) {
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool software) {
+  if (!software) {
     SDL_Renderer* accelerated =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (accelerated != nullptr) return accelerated;
@@ -147,7 +147,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 
-bool CreateWindowAndTarget() {
+bool CreateWindowAndTarget(bool softwareRenderer) {
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (Settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!Settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -159,7 +159,7 @@ bool CreateWindowAndTarget() {
     ReportStartUpFailure("no window");
     return false;
   }
-  KitCore.renderer = CreateRenderer(KitCore.window);
+  KitCore.renderer = CreateRenderer(KitCore.window, softwareRenderer);
   if (KitCore.renderer == nullptr) {
     ReportStartUpFailure("no renderer");
     return false;
@@ -250,8 +250,10 @@ int KitStartUp() {
   if (KitHookHeadless()) {
     SetEnvironmentDefault("SDL_VIDEODRIVER", "dummy");
     SetEnvironmentDefault("SDL_AUDIODRIVER", "dummy");
-    SetEnvironmentDefault("SDL_FRAMEBUFFER_ACCELERATION", "0");
   }
+  // Before SDL starts: finding out may take a probe in a child process.
+  const bool softwareRenderer = KitWantsSoftwareRenderer();
+  if (softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // linear scaling bleeds the key colour
   // The pump already stops the game while the window is in the background, and a window that
   // is never told it has focus (no window manager, headless) must still read its pad.
@@ -261,7 +263,7 @@ int KitStartUp() {
     return -1;
   }
   KitCore.started = true;
-  if (!CreateWindowAndTarget()) {
+  if (!CreateWindowAndTarget(softwareRenderer)) {
     ReleaseEverything();
     return -1;
   }
