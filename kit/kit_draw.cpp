@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kit/kit_internal.h"
@@ -15,10 +16,14 @@ Kit_Draw_State KitDrawState;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Images wider or taller than this, as files or after scaling, are refused: renderers take no
-// larger texture, and a hostile file must not make the kit decode gigabytes.
+// Drawn sizes past this are refused: renderers take no larger texture.
 constexpr int kLargestScaledSide = 16384;
-constexpr int kLargestImageSide = 16384;
+// Pictures larger than this are refused before they are decoded, so that no file under a
+// picture's name can make the kit allocate much more than the largest shipped picture
+// (1320 x 480): at most 4096 on a side and 4 million pixels (16 MB decoded) in all.
+constexpr long kLargestImageSide = 4096;
+constexpr long kLargestImagePixels = 4L * 1024 * 1024;
+constexpr size_t kImageHeadBytes = 32;  // of a file: enough for the PNG and BMP headers
 
 // A loaded image. `keyed` honours the colour key and the file's alpha; `opaque` is the
 // same picture with every pixel fully opaque, for drawing "with transparency off" in a
@@ -30,8 +35,18 @@ struct Kit_Image {
   int height = 0;
 };
 
-// Handle h names Images[h - 1]. Images are never freed before shut-down: the game
-// loads the same files again on every new game and never releases a handle.
+// The images decoded from one file (one, or the tiles of one cut), which own their
+// textures. The game loads the same files again at every new game and encounter and never
+// releases a handle, so a load of an unchanged file with the same colour key (and cut)
+// shares them: memory stays flat however long a session lasts.
+struct Decoded_Images {
+  std::string key;
+  std::vector<Kit_Image> images;
+};
+std::vector<Decoded_Images> DecodedImages;
+
+// Handle h names Images[h - 1], a copy of a decoded image; every load gets handles of its
+// own. Images are never freed before shut-down.
 std::vector<Kit_Image> Images;
 
 struct Colour_Key {
@@ -48,30 +63,82 @@ const Kit_Image* FindImage(int handle) {
   return &Images[static_cast<size_t>(handle) - 1];
 }
 
-// False for a PNG file whose header gives a side beyond kLargestImageSide; other files pass
-// (SDL_image itself refuses what it cannot read).
-bool ImageSizeAcceptable(const char* path) {
-  SDL_RWops* file = SDL_RWFromFile(path, "rb");
-  if (file == nullptr) return false;
-  Uint8 header[24] = {};
-  const size_t read = SDL_RWread(file, header, 1, sizeof header);
-  SDL_RWclose(file);
+Uint32 BigEndian32(const Uint8* bytes) {
+  return (Uint32{bytes[0]} << 24) | (Uint32{bytes[1]} << 16) | (Uint32{bytes[2]} << 8) | bytes[3];
+}
+
+Sint64 LittleEndianSigned(const Uint8* bytes, int size) {
+  Uint32 value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  if (size == 2) return static_cast<Sint16>(value);
+  return static_cast<Sint32>(value);
+}
+
+struct Declared_Size {
+  const char* format = nullptr;  // "PNG" or "BMP"; nullptr for a file the kit does not decode
+  Sint64 width = 0;
+  Sint64 height = 0;
+};
+
+// The format and the size that a file's header declares. The kit decodes PNG and BMP,
+// found from the content whatever the file's name; every other file is refused unread.
+Declared_Size DeclaredImageSize(const Uint8* head, size_t length) {
   static const Uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (read < sizeof header || SDL_memcmp(header, kPngSignature, sizeof kPngSignature) != 0)
-    return true;
-  const auto bigEndian = [&](int at) {
-    return (Uint32{header[at]} << 24) | (Uint32{header[at + 1]} << 16) |
-           (Uint32{header[at + 2]} << 8) | header[at + 3];
-  };
-  return bigEndian(16) <= kLargestImageSide &&
-         bigEndian(20) <= kLargestImageSide;  // IHDR width, height
+  constexpr size_t kPngHeaderEnd = 24;        // signature, IHDR length and type, width, height
+  constexpr size_t kBmpInfoSizeAt = 14;       // after the 14-byte file header
+  constexpr size_t kBmpHeaderEnd = 26;        // the info header's width and height
+  constexpr Uint32 kBmpCoreHeaderBytes = 12;  // the oldest header: 16-bit width and height
+  Declared_Size size;
+  if (length >= kPngHeaderEnd && SDL_memcmp(head, kPngSignature, sizeof kPngSignature) == 0 &&
+      SDL_memcmp(head + 12, "IHDR", 4) == 0) {
+    size.format = "PNG";
+    size.width = BigEndian32(head + 16);
+    size.height = BigEndian32(head + 20);
+  } else if (length >= kBmpHeaderEnd && head[0] == 'B' && head[1] == 'M') {
+    size.format = "BMP";
+    const bool core = LittleEndianSigned(head + kBmpInfoSizeAt, 4) == kBmpCoreHeaderBytes;
+    const int field = core ? 2 : 4;
+    size.width = LittleEndianSigned(head + 18, field);
+    size.height = LittleEndianSigned(head + 18 + field, field);
+    if (size.height < 0) size.height = -size.height;  // rows stored top-down
+  }
+  return size;
+}
+
+// Opens a picture file for decoding when its header declares a PNG or BMP picture within
+// the kit's limits; nullptr otherwise, with the reason in SDL's error.
+SDL_RWops* OpenPictureFile(const char* path, const char** format) {
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (file == nullptr) return nullptr;
+  Uint8 head[kImageHeadBytes] = {};
+  const size_t length = SDL_RWread(file, head, 1, sizeof head);
+  const Declared_Size size = DeclaredImageSize(head, length);
+  const char* refusal = nullptr;
+  if (size.format == nullptr) {
+    refusal = "not a PNG or BMP picture";
+  } else if (size.width <= 0 || size.height <= 0 || size.width > kLargestImageSide ||
+             size.height > kLargestImageSide || size.width * size.height > kLargestImagePixels) {
+    refusal = "picture too large";
+  } else if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+    refusal = "cannot read the file again";
+  }
+  if (refusal != nullptr) {
+    SDL_RWclose(file);
+    SDL_SetError("%s (%s, %lld x %lld declared)", refusal, size.format ? size.format : "unknown",
+                 static_cast<long long>(size.width), static_cast<long long>(size.height));
+    return nullptr;
+  }
+  *format = size.format;
+  return file;
 }
 
 // Decodes a file into 32-bit ARGB; pixels of the colour key get alpha 0 but keep their
 // colour, so that drawing with transparency off still shows them.
 SDL_Surface* LoadKeyedSurface(const char* path) {
-  if (path == nullptr || !ImageSizeAcceptable(path)) return nullptr;
-  SDL_Surface* decoded = IMG_Load(path);
+  const char* format = nullptr;
+  SDL_RWops* file = OpenPictureFile(path, &format);
+  if (file == nullptr) return nullptr;
+  SDL_Surface* decoded = IMG_LoadTyped_RW(file, SDL_TRUE, format);  // closes the file
   if (decoded == nullptr) return nullptr;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(decoded);
@@ -105,25 +172,55 @@ void MakeOpaque(SDL_Surface* surface) {
   }
 }
 
-// Makes the textures of one ARGB surface (the surface is changed) and returns its handle, or -1.
-int AddImage(SDL_Surface* surface) {
-  Kit_Image image;
-  image.width = surface->w;
-  image.height = surface->h;
-  image.keyed = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
-  if (image.keyed == nullptr) return -1;
+void DestroyImage(const Kit_Image& image) {
+  if (image.opaque != image.keyed) SDL_DestroyTexture(image.opaque);
+  SDL_DestroyTexture(image.keyed);
+}
+
+// Makes the textures of one ARGB surface (the surface is changed); false on failure.
+bool MakeImage(SDL_Surface* surface, Kit_Image* image) {
+  image->width = surface->w;
+  image->height = surface->h;
+  image->keyed = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
+  if (image->keyed == nullptr) return false;
   if (AllPixelsOpaque(surface)) {
-    image.opaque = image.keyed;
-  } else {
-    MakeOpaque(surface);
-    image.opaque = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
-    if (image.opaque == nullptr) {
-      SDL_DestroyTexture(image.keyed);
-      return -1;
-    }
+    image->opaque = image->keyed;
+    return true;
   }
-  Images.push_back(image);
-  return static_cast<int>(Images.size());
+  MakeOpaque(surface);
+  image->opaque = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
+  if (image->opaque != nullptr) return true;
+  SDL_DestroyTexture(image->keyed);
+  return false;
+}
+
+// What identifies a load for sharing: the file as it is on disk, the colour key and the
+// cut ("" for a whole picture). Empty when the file cannot be examined.
+std::string DecodedImagesKey(const char* path, const std::string& cut) {
+  const std::string identity = KitFileIdentity(path);
+  if (identity.empty()) return identity;
+  return std::string(path) + '\n' + identity + '\n' +
+         (ColourKey.set ? std::to_string(ColourKey.rgb) : std::string("-")) + '\n' + cut;
+}
+
+const Decoded_Images* FindDecodedImages(const std::string& key) {
+  if (key.empty()) return nullptr;
+  for (const Decoded_Images& decoded : DecodedImages) {
+    if (decoded.key == key) return &decoded;
+  }
+  return nullptr;
+}
+
+const Decoded_Images* KeepDecodedImages(Decoded_Images decoded) {
+  DecodedImages.push_back(std::move(decoded));
+  return &DecodedImages.back();
+}
+
+// New handles for the decoded images, in order; the handle of the first.
+int AddHandles(const Decoded_Images& decoded) {
+  const int first = static_cast<int>(Images.size()) + 1;
+  Images.insert(Images.end(), decoded.images.begin(), decoded.images.end());
+  return first;
 }
 
 SDL_Surface* CutTile(SDL_Surface* sheet, int x, int y, int width, int height) {
@@ -137,6 +234,51 @@ SDL_Surface* CutTile(SDL_Surface* sheet, int x, int y, int width, int height) {
     return nullptr;
   }
   return tile;
+}
+
+// The decoded picture of a file, kept for later loads under `key`; nullptr on failure.
+const Decoded_Images* DecodeImage(const char* path, const std::string& key) {
+  SDL_Surface* surface = LoadKeyedSurface(path);
+  if (surface == nullptr) return nullptr;
+  Decoded_Images decoded{key, {Kit_Image{}}};
+  const bool made = MakeImage(surface, &decoded.images[0]);
+  SDL_FreeSurface(surface);
+  return made ? KeepDecodedImages(std::move(decoded)) : nullptr;
+}
+
+// Equal tiles cut from a sheet, left to right and then down.
+struct Tile_Cut {
+  int count, across, down, width, height;
+  std::string Describe() const {
+    return std::to_string(count) + ' ' + std::to_string(across) + 'x' + std::to_string(down) + ' ' +
+           std::to_string(width) + 'x' + std::to_string(height);
+  }
+};
+
+// The tiles of a file, kept for later loads under `key`; nullptr when the file cannot be
+// decoded or is too small for the cut.
+const Decoded_Images* DecodeTiles(const char* path, const std::string& key, const Tile_Cut& cut) {
+  SDL_Surface* sheet = LoadKeyedSurface(path);
+  if (sheet == nullptr) return nullptr;
+  Decoded_Images decoded{key, {}};
+  bool cutting = static_cast<long>(cut.across) * cut.width <= sheet->w &&
+                 static_cast<long>(cut.down) * cut.height <= sheet->h;
+  if (!cutting) {
+    SDL_SetError("a %d x %d picture is too small for %s tiles", sheet->w, sheet->h,
+                 cut.Describe().c_str());
+  }
+  for (int i = 0; cutting && i < cut.count; ++i) {
+    SDL_Surface* tile = CutTile(sheet, (i % cut.across) * cut.width, (i / cut.across) * cut.height,
+                                cut.width, cut.height);
+    Kit_Image image;
+    cutting = tile != nullptr && MakeImage(tile, &image);
+    SDL_FreeSurface(tile);
+    if (cutting) decoded.images.push_back(image);
+  }
+  SDL_FreeSurface(sheet);
+  if (cutting) return KeepDecodedImages(std::move(decoded));
+  for (const Kit_Image& image : decoded.images) DestroyImage(image);
+  return nullptr;
 }
 
 // The blend mode and alpha that later drawing uses. `honourAlpha` false draws every pixel.
@@ -210,10 +352,10 @@ void KitStartDrawing() {
 }
 
 void KitStopDrawing() {
-  for (const Kit_Image& image : Images) {
-    if (image.opaque != image.keyed) SDL_DestroyTexture(image.opaque);
-    SDL_DestroyTexture(image.keyed);
+  for (const Decoded_Images& decoded : DecodedImages) {
+    for (const Kit_Image& image : decoded.images) DestroyImage(image);
   }
+  DecodedImages.clear();
   Images.clear();
   ColourKey = Colour_Key{};
   KitDrawState = Kit_Draw_State{};
@@ -232,36 +374,33 @@ int KitSetColourKey(int red, int green, int blue) {
 }
 
 int KitLoadImage(const char* path, int /*flags*/) {
-  if (!KitCore.started) return -1;
-  SDL_Surface* surface = LoadKeyedSurface(path);
-  if (surface == nullptr) return -1;
-  const int handle = AddImage(surface);
-  SDL_FreeSurface(surface);
-  return handle;
+  if (!KitCore.started || path == nullptr) return -1;
+  const std::string key = DecodedImagesKey(path, "");
+  const Decoded_Images* decoded = FindDecodedImages(key);
+  if (decoded == nullptr) decoded = DecodeImage(path, key);
+  if (decoded == nullptr) {
+    KitReportLoadFailure("image", path);
+    return -1;
+  }
+  return AddHandles(*decoded);
 }
 
 int KitLoadImageTiles(const char* path, int count, int across, int down, int width, int height,
                       int* handles, int /*flags*/) {
-  if (!KitCore.started || handles == nullptr || count <= 0 || across <= 0 || down <= 0 ||
-      width <= 0 || height <= 0 || count > across * static_cast<long>(down)) {
+  if (!KitCore.started || path == nullptr || handles == nullptr || count <= 0 || across <= 0 ||
+      down <= 0 || width <= 0 || height <= 0 || count > across * static_cast<long>(down)) {
     return -1;
   }
-  SDL_Surface* sheet = LoadKeyedSurface(path);
-  if (sheet == nullptr) return -1;
-  const bool fits =
-      static_cast<long>(across) * width <= sheet->w && static_cast<long>(down) * height <= sheet->h;
-  std::vector<int> cut;
-  for (int i = 0; fits && i < count; ++i) {
-    SDL_Surface* tile = CutTile(sheet, (i % across) * width, (i / across) * height, width, height);
-    if (tile == nullptr) break;
-    const int handle = AddImage(tile);
-    SDL_FreeSurface(tile);
-    if (handle < 0) break;
-    cut.push_back(handle);
+  const Tile_Cut cut = {count, across, down, width, height};
+  const std::string key = DecodedImagesKey(path, cut.Describe());
+  const Decoded_Images* decoded = FindDecodedImages(key);
+  if (decoded == nullptr) decoded = DecodeTiles(path, key, cut);
+  if (decoded == nullptr) {
+    KitReportLoadFailure("image", path);
+    return -1;  // the handles stay as they were
   }
-  SDL_FreeSurface(sheet);
-  if (static_cast<int>(cut.size()) != count) return -1;  // the handles stay as they were
-  std::copy(cut.begin(), cut.end(), handles);
+  const int first = AddHandles(*decoded);
+  for (int i = 0; i < count; ++i) handles[i] = first + i;
   return 0;
 }
 

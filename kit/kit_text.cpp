@@ -47,10 +47,16 @@ struct Cached_Text {
 std::unordered_map<std::string, Cached_Text> TextCache;
 std::list<std::string> TextAges;  // most recently drawn first
 
+// The default face at that size; when no face of the list opens, the first one is
+// reported as the font that could not be loaded.
 TTF_Font* OpenDefaultFace(int size) {
+  std::string firstError;
   for (const char* path : kDefaultFacePaths) {
     if (TTF_Font* font = TTF_OpenFont(path, size)) return font;
+    if (firstError.empty()) firstError = SDL_GetError();
   }
+  SDL_SetError("%s", firstError.c_str());
+  KitReportLoadFailure("font", kDefaultFacePaths[0]);
   return nullptr;
 }
 
@@ -155,6 +161,7 @@ int KitCreateFont(const char* face, int size, int thickness, int type, int /*cha
   if (!KitCore.started) return -1;
   if (size <= 0) size = kDefaultSize;
   TTF_Font* font = face != nullptr ? TTF_OpenFont(face, size) : nullptr;
+  if (face != nullptr && font == nullptr) KitReportLoadFailure("font", face);
   if (font == nullptr) font = OpenDefaultFace(size);
   if (font == nullptr) return -1;
   int style = TTF_STYLE_NORMAL;

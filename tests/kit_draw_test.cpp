@@ -2,6 +2,7 @@
 // and stretched images, the colour key, blending with its clamp, tint and refused handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -287,14 +288,95 @@ TEST_F(KitDraw, RefusedImagesDrawNothing) {
   ExpectRectangle(0, 0, 12, 12, kBlack, kBlack);
 }
 
-TEST_F(KitDraw, LoadingAgainGivesANewHandle) {
-  ASSERT_TRUE(KitTestWritePng("red.png", 1, 1, {kOpaqueRed}));
-  const int first = KitLoadImage("red.png", 0);
-  const int second = KitLoadImage("red.png", 0);
+TEST_F(KitDraw, LoadingAgainGivesANewHandleOfTheFileAsItIsNow) {
+  // The game loads the same pictures at every new game and encounter: later loads share
+  // the decoded picture, but never one of a changed file or another colour key.
+  ASSERT_TRUE(KitTestWritePng("picture.png", 2, 1, {kOpaqueRed, kOpaqueRed}));
+  const int first = KitLoadImage("picture.png", 0);
+  const int second = KitLoadImage("picture.png", 0);
   EXPECT_GT(first, 0);
-  EXPECT_GT(second, 0);
-  EXPECT_NE(first, second);
+  EXPECT_GT(second, first);
+  ASSERT_TRUE(KitTestWritePng("picture.png", 1, 2, {kOpaqueGreen, kOpaqueGreen}));
+  const int changed = KitLoadImage("picture.png", 0);
+  KitSetColourKey(0, 255, 0);
+  const int keyed = KitLoadImage("picture.png", 0);
+  ClearTo(0, 0, 200);
+  for (int handle : {first, second, changed, keyed}) ASSERT_GT(handle, 0);
   EXPECT_EQ(KitDrawImage(0, 0, first, 1), 0);
+  EXPECT_EQ(KitDrawImage(0, 2, second, 1), 0);
+  EXPECT_EQ(KitDrawImage(4, 0, changed, 1), 0);
+  EXPECT_EQ(KitDrawImage(6, 0, keyed, 1), 0);
+  EXPECT_EQ(PixelAt(1, 0), kRed);
+  EXPECT_EQ(PixelAt(1, 2), kRed);
+  EXPECT_EQ(PixelAt(4, 1), kGreen);
+  EXPECT_EQ(PixelAt(6, 1), kBlue);  // the key makes it transparent
+}
+
+void PutBigEndian(std::string* bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<char>(value >> shift));
+}
+void PutLittleEndian(std::string* bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes->push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// The start of a PNG file up to its declared size; the decoder would find no pixels.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  PutBigEndian(&png, width);
+  PutBigEndian(&png, height);
+  png += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+  return png;
+}
+
+// A BMP file header and info header declaring a 24-bit picture, and no pixels.
+std::string BmpHeader(std::int32_t width, std::int32_t height) {
+  std::string bmp = "BM";
+  PutLittleEndian(&bmp, 122, 4);  // file size
+  PutLittleEndian(&bmp, 0, 4);
+  PutLittleEndian(&bmp, 122, 4);  // pixels' offset
+  PutLittleEndian(&bmp, 108, 4);  // info header size
+  PutLittleEndian(&bmp, static_cast<std::uint32_t>(width), 4);
+  PutLittleEndian(&bmp, static_cast<std::uint32_t>(height), 4);
+  PutLittleEndian(&bmp, 1, 2);   // planes
+  PutLittleEndian(&bmp, 24, 2);  // bits a pixel
+  bmp.resize(122, '\0');
+  return bmp;
+}
+
+// Files under a picture's name that would crash the image library or take gigabytes:
+// refused from their header, before anything is decoded, each with one line on stderr.
+TEST_F(KitDraw, HostilePicturesAreRefusedBeforeDecoding) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"graph/vector.png",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\">"
+       "<rect width=\"30000\" height=\"30000\"/></svg>",
+       "not a PNG or BMP"},
+      {"graph/pnm.png", "P6\n20000 20000\n255\n", "not a PNG or BMP"},
+      {"graph/bmp.png", BmpHeader(20000, 20000), "too large"},
+      {"graph/bmp_upside.png", BmpHeader(100, INT32_MIN), "too large"},
+      {"graph/bmp_empty.png", BmpHeader(0, 5), "too large"},
+      {"graph/side.png", PngHeader(16384, 16384), "too large"},
+      {"graph/pixels.png", PngHeader(4096, 1100), "too large"},  // each side within limits
+      {"graph/huge.png", PngHeader(0xFFFFFFFF, 1), "too large"},
+  };
+  for (const auto& hostile : cases) {
+    folder_.WriteFile(hostile.name, hostile.bytes);
+    int tiles[4] = {};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(KitLoadImage(hostile.name, 0), -1) << hostile.name;
+    EXPECT_EQ(KitLoadImageTiles(hostile.name, 4, 2, 2, 1, 1, tiles, 0), -1) << hostile.name;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(hostile.name), std::string::npos) << said;
+    EXPECT_NE(said.find(hostile.reason), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  }
+  // A BMP within the limits still loads, whatever the file's name.
+  folder_.WriteFile("graph/fine.png", BmpFile(3, 2, [](int, int) { return kRed; }));
+  EXPECT_GT(KitLoadImage("graph/fine.png", 0), 0);
 }
 
 TEST_F(KitDraw, ClearTargetUsesTheClearColour) {

@@ -65,6 +65,21 @@ TEST_F(KitText, EmptyTextDrawsNothingAndBadFontsAreRefused) {
   EXPECT_EQ(LitPixels(0, 0, 200, 60), 0);
 }
 
+TEST_F(KitText, AFaceThatCannotBeLoadedIsNamedOnStderrAndTheDefaultServes) {
+  TempDataDir folder;
+  folder.WriteFile("broken.ttf", "not a font at all");
+  for (const char* face : {"missing.ttf", "broken.ttf"}) {
+    ::testing::internal::CaptureStderr();
+    const int font = KitCreateFont(face, 28, 5, kKitFontAntialiased, -1, -1, 0, -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_GT(font, 0);
+    EXPECT_NE(said.find(std::string("cannot load font \"") + face + "\": "), std::string::npos)
+        << said;
+    EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font, "討伐"), 0);
+  }
+  EXPECT_GT(LitPixels(0, 0, 200, 60), 50);
+}
+
 TEST_F(KitText, BlendAndTintApply) {
   KitSetBlend(kKitBlendAlpha, 0);
   KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "討伐");
