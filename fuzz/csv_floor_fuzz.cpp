@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kFloorFiles[] = {"sound/stage.csv", "sound/enemy.csv", "sound/stage2.csv",
                                        "sound/enemy2.csv"};
 constexpr int kFloors[] = {1, 2};
-constexpr int kLongestCell = 5999;  // the reader's 6000-byte line buffer less its zero byte
 constexpr int kEndMark = -1;
 constexpr int kEnemyCells = 4;  // x, y, kind, facing
 constexpr int kTurns = 3;
@@ -33,8 +32,8 @@ void CheckTable(const Csv_Table& table) {
   for (std::size_t row = 0; row < table.size(); ++row) {
     for (const std::string& cell : table[row]) {
       FUZZ_CHECK(!cell.empty());
-      FUZZ_CHECK(cell.size() <= static_cast<std::size_t>(kLongestCell));
       FUZZ_CHECK(cell.find(',') == std::string::npos);
+      FUZZ_CHECK(cell.find("\r\n") == std::string::npos);
       FUZZ_CHECK(cell.find('\0') == std::string::npos);
     }
     const bool endMark = !table[row].empty() && CellValue(table[row][0]) == kEndMark;

@@ -1,5 +1,6 @@
 // Fuzzes the kit's line reader: any file, read at several buffer sizes at once, must come
-// back as the pieces a plain in-memory reading gives, and never write past the buffer.
+// back as the pieces a plain in-memory reading gives, each said to end its line or not,
+// and never write past the buffer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,25 +31,39 @@ bool EndsInLeadByte(const std::string& piece) {
   return false;
 }
 
-// The pieces the reader must give, worked out on the whole file in memory.
-std::vector<std::string> ExpectedPieces(const std::string& bytes, int size) {
+// A piece the reader must give, and whether its line goes on after it.
+struct Expected_Piece {
+  std::string bytes;
+  bool goesOn;
+};
+
+// The pieces the reader must give, worked out on the whole file in memory. Lines end at
+// CR LF, or at LF in a file that holds no CR LF.
+std::vector<Expected_Piece> ExpectedPieces(const std::string& bytes, int size) {
   const std::size_t capacity = static_cast<std::size_t>(size - 1);
-  std::vector<std::string> pieces;
+  const bool lineFeedEnds = bytes.find("\r\n") == std::string::npos;
+  std::vector<Expected_Piece> pieces;
   std::size_t at = 0;
-  auto lineEndsAt = [&](std::size_t i) { return bytes.compare(i, 2, "\r\n") == 0; };
+  auto lineEndAt = [&](std::size_t i) -> std::size_t {
+    if (lineFeedEnds) return i < bytes.size() && bytes[i] == '\n' ? 1 : 0;
+    return bytes.compare(i, 2, "\r\n") == 0 ? 2 : 0;
+  };
   while (at < bytes.size()) {
     std::size_t end = at;
-    while (end - at < capacity && end < bytes.size() && !lineEndsAt(end)) ++end;
+    while (end - at < capacity && end < bytes.size() && lineEndAt(end) == 0) ++end;
     std::string piece = bytes.substr(at, end - at);
     at = end;
-    if (at < bytes.size() && lineEndsAt(at)) {
-      at += 2;
-    } else if (piece.size() == capacity && at < bytes.size() && piece.size() > 1 &&
-               EndsInLeadByte(piece)) {
-      piece.pop_back();
-      --at;
+    bool goesOn = false;
+    if (at < bytes.size() && lineEndAt(at) != 0) {
+      at += lineEndAt(at);
+    } else {
+      goesOn = at < bytes.size();
+      if (goesOn && piece.size() == capacity && piece.size() > 1 && EndsInLeadByte(piece)) {
+        piece.pop_back();
+        --at;
+      }
     }
-    pieces.push_back(piece);
+    pieces.push_back({piece, goesOn});
   }
   return pieces;
 }
@@ -58,7 +73,7 @@ struct Reading {
   int size;
   int handle;
   std::vector<char> buffer;  // exactly `size` bytes, so that AddressSanitizer sees any overrun
-  std::vector<std::string> expected;
+  std::vector<Expected_Piece> expected;
   std::size_t read = 0;
   bool done = false;
 };
@@ -84,7 +99,8 @@ void ReadNext(Reading& reading) {
   FUZZ_CHECK(reading.buffer[static_cast<std::size_t>(length)] == '\0');
   FUZZ_CHECK(reading.read < reading.expected.size());
   const std::string piece(reading.buffer.data(), static_cast<std::size_t>(length));
-  FUZZ_CHECK(piece == reading.expected[reading.read]);
+  FUZZ_CHECK(piece == reading.expected[reading.read].bytes);
+  FUZZ_CHECK(KitLineGoesOn(reading.handle) == (reading.expected[reading.read].goesOn ? 1 : 0));
   ++reading.read;
 }
 

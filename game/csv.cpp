@@ -1,6 +1,7 @@
 #include "game/csv.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "kit/kit.h"
@@ -9,6 +10,9 @@ namespace {
 
 // The kit cuts a longer line into pieces of one byte less than this.
 constexpr int kLineBufferSize = 6000;
+// A spreadsheet saving UTF-8 text may start the file with this mark; it is no cell's byte.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char kQuote = '"';
 constexpr const char* kCellDelimiters = ",";
 constexpr int kEndMark = -1;
 constexpr int kReadComplete = 0;  // asks the kit for reads finished when the call returns
@@ -33,6 +37,22 @@ bool MoreLinesIn(int file) { return KitAtEndOfFile(file) == 0; }
 
 bool IsEndMark(const Csv_Row& row) { return !row.empty() && CellValue(row[0]) == kEndMark; }
 
+// The next line of the file up to its first zero byte. The kit hands a line longer than
+// the buffer over in pieces; they are joined, so that a long line is one row as any other.
+std::string ReadWholeLine(int file) {
+  std::string line;
+  bool zeroByteMet = false;
+  char piece[kLineBufferSize];
+  do {
+    piece[0] = '\0';
+    const int length = KitReadLine(piece, kLineBufferSize, file);
+    piece[kLineBufferSize - 1] = '\0';  // the piece ends at its first zero byte at the latest
+    if (!zeroByteMet) line += piece;
+    zeroByteMet = zeroByteMet || length > static_cast<int>(std::strlen(piece));
+  } while (KitLineGoesOn(file) == 1);
+  return line;
+}
+
 }  // namespace
 
 std::vector<std::string> Split(std::string text, std::string delimiters) {
@@ -54,13 +74,12 @@ std::vector<std::string> Split(std::string text, std::string delimiters) {
 void LoadCsv(Csv_Table& table, const char* path) {
   const int file = KitOpenFile(path, kReadComplete);
   if (MoreLinesIn(file)) {
-    char line[kLineBufferSize];
-    do {
-      line[0] = '\0';
-      KitReadLine(line, kLineBufferSize, file);
-      line[kLineBufferSize - 1] = '\0';  // the line ends at its first zero byte at the latest
-      table.push_back(Split(line, kCellDelimiters));
-    } while (!IsEndMark(table.back()) && MoreLinesIn(file));
+    std::string line = ReadWholeLine(file);
+    if (line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0)
+      line.erase(0, sizeof kByteOrderMark - 1);
+    table.push_back(Split(line, kCellDelimiters));
+    while (!IsEndMark(table.back()) && MoreLinesIn(file))
+      table.push_back(Split(ReadWholeLine(file), kCellDelimiters));
   }
   KitCloseFile(file);  // also when the open failed: the kit ignores 0 and -1
 }
@@ -70,6 +89,7 @@ int CellValue(const std::string& cell) {
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
   std::string::size_type at = 0;
   while (at < cell.size() && IsSpaceByte(cell[at])) ++at;
+  if (at < cell.size() && cell[at] == kQuote) ++at;  // a quoted cell reads as its content
   bool negative = false;
   if (at < cell.size() && (cell[at] == '+' || cell[at] == '-')) {
     negative = cell[at] == '-';

@@ -3,14 +3,17 @@
 //
 // A line ends at CR LF, which is removed. A lone CR or LF is an ordinary byte, and so is a
 // zero byte: it is stored like any other and the line goes on to its CR LF (a caller that
-// stops at the first zero byte loses the rest of that line, and no more).
+// stops at the first zero byte loses the rest of that line, and no more). A file that holds
+// no CR LF at all but does hold LF, as spreadsheets on Linux and macOS save text, has its
+// lines end at LF instead, so that it reads exactly like its CR LF twin.
 //
 // A line longer than size - 1 bytes comes in pieces of size - 1 bytes, one fewer where the
 // piece's last byte would be the lead byte of a Shift-JIS double-byte character (0x81-0x9F,
 // 0xE0-0xFC), so no character is cut in two. Lead bytes are found by walking the piece from
 // its start, a lead byte taking the next byte with it; pieces always begin on a character
 // boundary, so this is the same as walking from the line's start. A piece that would
-// otherwise be empty (size 2 and a lead byte) keeps its one byte.
+// otherwise be empty (size 2 and a lead byte) keeps its one byte. KitLineGoesOn tells a
+// piece from a whole line.
 #include "kit/kit_file.h"
 
 #include <sys/stat.h>
@@ -33,6 +36,8 @@ constexpr size_t kReadAheadBytes = 4096;
 // relying on more than one byte of ungetc.
 struct Open_File {
   std::FILE* file = nullptr;
+  bool lineFeedEndsLines = false;  // a file without CR LF: lines end at LF
+  bool lineGoesOn = false;         // the last piece read was not the end of its line
   unsigned char bytes[kReadAheadBytes];
   size_t start = 0;
   size_t end = 0;
@@ -79,8 +84,26 @@ bool EndsInLeadByte(const char* piece, int length) {
   return false;
 }
 
-bool AtLineEnd(Open_File& open) {
-  return open.Peek(0) == kCarriageReturn && open.Peek(1) == kLineFeed;
+// The bytes of the line end at the position (2 for CR LF, 1 for LF alone), or 0.
+size_t LineEndAt(Open_File& open) {
+  if (open.lineFeedEndsLines) return open.Peek(0) == kLineFeed ? 1 : 0;
+  return open.Peek(0) == kCarriageReturn && open.Peek(1) == kLineFeed ? 2 : 0;
+}
+
+// True when the file holds LF but no CR LF anywhere. Reads it through once and rewinds.
+bool LineFeedEndsLines(std::FILE* file) {
+  bool lineFeed = false;
+  int previous = EOF;
+  for (int byte = std::fgetc(file); byte != EOF; byte = std::fgetc(file)) {
+    if (byte == kLineFeed && previous == kCarriageReturn) {
+      lineFeed = false;
+      break;
+    }
+    if (byte == kLineFeed) lineFeed = true;
+    previous = byte;
+  }
+  std::rewind(file);
+  return lineFeed;
 }
 
 }  // namespace
@@ -114,6 +137,8 @@ int KitOpenFile(const char* path, int /*async: reads always complete at once*/) 
   OpenFiles[slot].file = file;
   OpenFiles[slot].start = 0;
   OpenFiles[slot].end = 0;
+  OpenFiles[slot].lineFeedEndsLines = LineFeedEndsLines(file);
+  OpenFiles[slot].lineGoesOn = false;
   return slot + 1;
 }
 
@@ -133,21 +158,30 @@ int KitReadLine(char* buffer, int size, int handle) {
   if (open == nullptr || open->Peek(0) == EOF) return -1;
   const int capacity = size - 1;
   int length = 0;
-  while (length < capacity && !AtLineEnd(*open) && open->Peek(0) != EOF) {
+  while (length < capacity && LineEndAt(*open) == 0 && open->Peek(0) != EOF) {
     buffer[length++] = static_cast<char>(open->Peek(0));
     open->Skip(1);
   }
   buffer[length] = '\0';
-  if (AtLineEnd(*open)) {
-    open->Skip(2);  // the line ends here, also when it fills the piece exactly
-  } else if (length == capacity && open->Peek(0) != EOF && length > 1 &&
-             EndsInLeadByte(buffer, length)) {
+  if (const size_t lineEnd = LineEndAt(*open)) {
+    open->Skip(lineEnd);  // the line ends here, also when it fills the piece exactly
+    open->lineGoesOn = false;
+    return length;
+  }
+  open->lineGoesOn = open->Peek(0) != EOF;
+  if (open->lineGoesOn && length == capacity && length > 1 && EndsInLeadByte(buffer, length)) {
     // The line goes on and its last byte starts a character: leave that byte for the next piece.
     --length;
     open->GiveBackLastByte();
     buffer[length] = '\0';
   }
   return length;
+}
+
+int KitLineGoesOn(int handle) {
+  Open_File* open = FindFile(handle);
+  if (open == nullptr) return -1;
+  return open->lineGoesOn ? 1 : 0;
 }
 
 int KitCloseFile(int handle) {

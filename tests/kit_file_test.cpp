@@ -14,7 +14,8 @@ using Pieces = std::vector<std::string>;
 
 // Reads the file's lines the way the CSV reader does, keeping each piece whole
 // (zero bytes included) by the length KitReadLine returns.
-Pieces ReadPieces(const std::string& bytes, int size) {
+// `goesOn` gets KitLineGoesOn after each piece.
+Pieces ReadPieces(const std::string& bytes, int size, std::vector<int>* goesOn = nullptr) {
   TempDataDir folder;
   folder.WriteFile("lines.txt", bytes);
   const int handle = KitOpenFile("lines.txt", 0);
@@ -27,6 +28,7 @@ Pieces ReadPieces(const std::string& bytes, int size) {
     EXPECT_LT(length, size);
     EXPECT_EQ(buffer[static_cast<size_t>(length)], '\0');
     pieces.emplace_back(buffer.data(), static_cast<size_t>(length));
+    if (goesOn != nullptr) goesOn->push_back(KitLineGoesOn(handle));
   }
   EXPECT_EQ(KitAtEndOfFile(handle), 1);
   EXPECT_EQ(KitReadLine(buffer.data(), size, handle), -1);
@@ -89,11 +91,37 @@ TEST(KitReadLine, SplitsLinesAndPieces) {
       {"lead byte ending the file is kept", "ab\x82", 4, {"ab\x82"}},
       {"size 2 still moves on", "\x82\xA0", 2, {"\x82", "\xA0"}},
       {"zero byte is an ordinary byte", "a\0b\r\nc"s, 10, {"a\0b"s, "c"}},
+      // A file without CR LF, as spreadsheets save it on Linux and macOS: LF ends lines.
+      {"lf lines without crlf", "ab\ncd\n\nx", 10, {"ab", "cd", "", "x"}},
+      {"lf lines in pieces", "abcdefg\nh\n", 4, {"abc", "def", "g", "h"}},
+      {"cr kept before lf without crlf", "a\rb\n", 10, {"a\rb"}},
   };
   for (const Line_Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadPieces(c.bytes, c.size), c.expected);
   }
+}
+
+TEST(KitReadLine, TellsAPieceFromALinesEnd) {
+  const struct {
+    std::string bytes;
+    std::vector<int> goesOn;
+  } cases[] = {
+      {"abcdefg\r\nh", {1, 1, 0, 0}},
+      {"abc\r\nd", {0, 0}},
+      {"abc", {0}},
+      {"abcd", {1, 0}},
+      {"ab\x82\xA0"
+       "cd",
+       {1, 1, 0}},
+      {"abcd\nef\n", {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> goesOn;
+    ReadPieces(c.bytes, 4, &goesOn);
+    EXPECT_EQ(goesOn, c.goesOn) << c.bytes;
+  }
+  EXPECT_EQ(KitLineGoesOn(0), -1);
 }
 
 TEST(KitReadLine, GameSizedLineOfSixThousandBytes) {
