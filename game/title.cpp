@@ -7,7 +7,7 @@
 #include "kit/kit.h"
 
 Title_Logo TitleLogo = {0, 0, 0};
-Press_Start_Prompt PressStartPrompt = {0, 0, kPromptFadingOut, 230, 370};
+Press_Start_Prompt PressStartPrompt = kStartingPrompt;
 
 namespace {
 

@@ -20,6 +20,9 @@ struct Press_Start_Prompt {
 constexpr int kPromptFadingOut = 0;
 constexpr int kPromptFadingIn = 1;
 
+// The prompt as a run starts: no handle yet, fully shown and about to fade, under the picture.
+constexpr Press_Start_Prompt kStartingPrompt = {0, 0, kPromptFadingOut, 230, 370};
+
 extern Title_Logo TitleLogo;
 extern Press_Start_Prompt PressStartPrompt;
 

@@ -27,7 +27,6 @@ class ActionDraw : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kit_.started());
-    ClearActionWorld();
     KitSetClearColour(kBackground.r, kBackground.g, kBackground.b);
   }
 

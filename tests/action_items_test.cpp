@@ -13,10 +13,7 @@ namespace {
 
 class ActionItems : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearActionWorld();
-    ActionTime = kNoSpawnTime;
-  }
+  void SetUp() override { ActionTime = kNoSpawnTime; }
 };
 
 // The player stands at (320, 438) with radius 32.

@@ -41,12 +41,8 @@ TEST(ActionCharge, ChargeTable) {
 class ActionScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearActionWorld();
     SceneState = kSceneAction;
-    SwitchCountdown = 0;
     InputLock = 100;  // the sighting's lock still counts down
-    FadeRequest = 0;
-    NextScene = 0;
     Player.turns = 40;
     Stage.Spotted = 1;
   }

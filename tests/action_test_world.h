@@ -7,24 +7,12 @@
 #include <utility>
 
 #include "game/action_setup.h"
+#include "game/game_state.h"
 #include "game/input.h"
 
-// Everything out of play, counters at zero, the ninja at its start, no button held.
+// Everything out of play, counters at zero, the ninja at his start, no button held.
 inline void ClearActionWorld() {
-  ActionPlayer = Action_Player{};
-  for (Action_Object& o : Sushi) o = Action_Object{};
-  for (Action_Object& o : TimeItems) o = Action_Object{};
-  for (Action_Object& o : Shuriken) o = Action_Object{};
-  for (Action_Object& o : Kunai) o = Action_Object{};
-  for (Action_Object& o : Bombs) o = Action_Object{};
-  for (Action_Block& b : FixedBlocks) b = Action_Block{};
-  for (Action_Block& b : MovingBlocks) b = Action_Block{};
-  for (int& life : SushiLife) life = 0;
-  SushiCount = 0;
-  ActionTime = 0;
-  ActionEnded = 0;
-  ActionEndCount = 0;
-  ScrollX = 0.0;
+  ResetActionWorld();
   for (int& count : PadCount) count = 0;
 }
 

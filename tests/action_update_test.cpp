@@ -13,10 +13,7 @@
 
 namespace {
 
-class ActionUpdate : public ::testing::Test {
- protected:
-  void SetUp() override { ClearActionWorld(); }
-};
+using ActionUpdate = ::testing::Test;
 
 TEST_F(ActionUpdate, StandingOnTheGroundIsPutBackEachFrame) {
   for (int frame = 0; frame < 5; ++frame) {

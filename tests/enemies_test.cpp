@@ -20,7 +20,6 @@ class EnemyTurn : public ::testing::Test {
  protected:
   void SetUp() override {
     FillMap(kSquareFloor);
-    ClearEnemies();
     Player.x = 40;
     Player.y = 40;
   }
