@@ -7,9 +7,10 @@
 #include "game/characters.h"
 #include "game/enemies.h"
 #include "game/fade.h"
-#include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/input.h"
 #include "game/result.h"
+#include "game/scene_switch.h"
 #include "game/stage.h"
 #include "game/title.h"
 
