@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "game/action_draw.h"
+#include "game/action_setup.h"
 #include "game/characters.h"
 #include "game/csv.h"
 #include "game/enemies.h"
@@ -131,6 +133,63 @@ TEST(ShippedPictures, GreenIsTheTransparentColour) {
   EXPECT_EQ(PixelAt(0, 0), (Rgb{128, 128, 128}));
   EXPECT_FALSE(PixelAt(16, 12) == (Rgb{128, 128, 128}));
   EXPECT_FALSE(PixelAt(16, 12) == (Rgb{0, 255, 0}));
+}
+
+// Contrast of two colours as the web's accessibility guidelines measure it, 1 to 21.
+double Luminance(const Rgb& colour) {
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+}
+double Contrast(const Rgb& a, const Rgb& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mini-game's time left, blue for most of the game, stays readable over the sky behind
+// it wherever the scroll has taken the background picture.
+TEST(ShippedPictures, TheBlueTimeTextReadsOverTheMiniGameSkyAtEveryScroll) {
+  constexpr Rgb kTimeBlue = {0, 0, 255};
+  constexpr double kReadableContrast = 4.5;
+  ShippedDataDir data;
+  KitTestEnableHeadless(true);
+  KitTestSetMessageBoxAnswer(kKitIdNo);
+  ASSERT_EQ(StartUpGame(), 0);
+  InitAction();
+  // Where the time text lands: the frame drawn over black without the background, on the
+  // right half (the sushi count, blue too, sits in the panel on the left).
+  const int wallpaper = ActionWallpaperImage;
+  ActionWallpaperImage = 0;
+  KitSetClearColour(0, 0, 0);
+  KitClearTarget(nullptr);
+  DrawAction();
+  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = kScreenWidth / 2; x < kScreenWidth; ++x) {
+      const Rgb pixel = PixelAt(x, y);
+      if (pixel.r != 0 || pixel.g != 0 || pixel.b == 0) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_LT(left, right) << "no blue time text drawn";
+  const std::array<int, 2> size = PngSize(ReadShipped("graph/ぴょんぴょん壁紙.png"));
+  const int farthestScroll = size[0] - kScreenWidth;
+  double worst = 21;
+  for (int scroll = 0;; scroll = std::min(scroll + right - left, farthestScroll)) {
+    KitClearTarget(nullptr);
+    KitDrawImage(-scroll, 0, wallpaper, kKitTransparent);
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x)
+        worst = std::min(worst, Contrast(kTimeBlue, PixelAt(x, y)));
+    }
+    if (scroll == farthestScroll) break;
+  }
+  EXPECT_GE(worst, kReadableContrast) << "behind the time text at (" << left << ", " << top << ")-("
+                                      << right << ", " << bottom << ")";
+  KitShutDown();
 }
 
 // ------------------------------------------------------------------- sounds --

@@ -184,62 +184,94 @@ def result_picture():
     return img
 
 
+def paste(img, picture, x0, y0, under=None):
+    """Pastes a sprite, its green left out; `under` fills its square first, as the
+    castle fills a tile's square before drawing the tile over it."""
+    if under is not None:
+        ImageDraw.Draw(img).rectangle([x0, y0, x0 + picture.width - 1, y0 + picture.height - 1],
+                                      fill=under)
+    for yy in range(picture.height):
+        for xx in range(picture.width):
+            px = picture.getpixel((xx, yy))
+            if px != GREEN:
+                img.putpixel((x0 + xx, y0 + yy), px)
+
+
+TILE_GROUND = (255, 0, 255)  # what the castle draws under the stairs and the exit
+
+
 def how_to_play():
+    """One page: the keys, what the castle's figures and squares look like, the rules
+    and what an encounter costs."""
     img = Image.new("RGB", (640, 480), C("U"))
     d = ImageDraw.Draw(img)
     d.rectangle([8, 8, 631, 471], fill=C("Y"))
     d.rectangle([12, 12, 627, 467], fill=C("x"))
-    head, body, small = font(34), font(19), font(17)
+    head, body, small = font(32), font(18), font(16)
     ink, red = C("k"), C("O")
     d.text((24, 18), "操作説明", font=head, fill=ink)
-    d.text((210, 30), "目的：2階の王を討ち、出口から脱出せよ", font=body, fill=red)
-    d.line([(24, 62), (616, 62)], fill=C("T"), width=2)
+    d.text((176, 28), "目的：2階の王を討ち、出口から脱出せよ", font=body, fill=red)
+    d.line([(24, 60), (616, 60)], fill=C("T"), width=2)
     controls = [("矢印キー", "1マス進む（ミニゲームでは走る）"), ("Xキー", "その場で1ターン待つ"),
-                ("A / Sキー", "拡大 / 縮小"), ("Zキー", "スタート・ジャンプ"),
-                ("下キー", "ミニゲームで足場から降りる")]
-    y = 72
+                ("A / Sキー", "拡大 / 縮小"), ("Zキー", "スタート・ジャンプ・警報を短く"),
+                ("下キー", "ミニゲームで足場から降りる"), ("Escキー", "ゲームをやめる")]
+    y = 68
     for key, what in controls:
-        d.rectangle([24, y + 1, 130, y + 25], fill=C("n"))
+        d.rectangle([24, y + 1, 120, y + 23], fill=C("n"))
         kw = d.textlength(key, font=small)
-        d.text((77 - kw / 2, y + 4), key, font=small, fill=C("w"))
-        d.text((140, y + 3), what, font=body, fill=ink)
-        y += 31
+        d.text((72 - kw / 2, y + 4), key, font=small, fill=C("w"))
+        d.text((130, y + 3), what, font=body, fill=ink)
+        y += 27
+    # The little pictures: a guard and the squares he sees, the ninja, the king,
+    # sushi, the stairs and the exit.
+    d.rectangle([446, 68, 616, 226], fill=(222, 212, 188), outline=C("T"), width=2)
+    lit = (250, 246, 232)
+    for sx in range(3):
+        d.rectangle([454 + sx * 32, 110, 485 + sx * 32, 141], fill=lit, outline=C("T"))
+    paste(img, P.sprite("guard1_down"), 486, 78)
+    d.text((454, 144), "見張りの目", font=small, fill=ink)
+    paste(img, P.sprite("ninja_down"), 568, 78)
+    d.text((566, 112), "忍者", font=small, fill=ink)
+    figures = [("king", "王", None), ("sushi", "寿司", None), ("stair", "階段", TILE_GROUND),
+               ("exit", "出口", TILE_GROUND)]
+    for i, (sprite, label, under) in enumerate(figures):
+        x = 455 + i * 40
+        paste(img, P.sprite(sprite), x, 168, under)
+        lw = d.textlength(label, font=small)
+        d.text((x + 16 - lw / 2, 203), label, font=small, fill=ink)
     rules = [
         "・階段で2階へ。2階の奥、畳の上に王がいる。",
         "・王を倒すと入口が閉じ、隠し通路が開く。",
-        "・脱出にかかったターン数がスコア。少ないほど良い。",
+        "・脱出までのターン数がスコア。少ないほど良い。",
         "・1ターン動くたびに、敵は向きを変えたり歩いたりする。",
         "・敵は自分のマスと前の3マス（明るいマス）を見ている。",
-        "・見つかるとミニゲーム：30秒で寿司を5個集めよ！",
-        "  時計は時間が増え、手裏剣・クナイ・爆弾は減る。",
-        "・遭遇するとターン数が加算される。",
+        "・見つかると警報のあとミニゲーム（Zキーで警報を早く終える）。",
+        "  30秒で寿司を5個集めよ！時計で時間が増え、",
+        "  手裏剣・クナイ・爆弾に当たると減る。",
+        "・遭遇の加算：5個集めたら 20 から3秒かかるごとに1を引いたターン、",
+        "  集めきれなければ 35 から寿司1個ごとに3を引いたターン。",
     ]
-    y = 236
+    y = 232
     for line in rules:
         d.text((24, y), line, font=body, fill=ink)
-        y += 26
-    # Little pictures: the ninja, a guard with his lit squares, the king, sushi.
-    def paste(picture, x0, y0):
-        for yy in range(picture.height):
-            for xx in range(picture.width):
-                px = picture.getpixel((xx, yy))
-                if px != GREEN:
-                    img.putpixel((x0 + xx, y0 + yy), px)
-    d.rectangle([446, 72, 616, 224], fill=(222, 212, 188), outline=C("T"), width=2)
-    lit = (250, 246, 232)
-    for sx in range(3):
-        d.rectangle([454 + sx * 32, 120, 485 + sx * 32, 151], fill=lit, outline=C("T"))
-    paste(P.sprite("guard1_down"), 486, 88)
-    d.text((454, 158), "見張りの目", font=small, fill=ink)
-    paste(P.sprite("ninja_down"), 568, 84)
-    d.text((566, 118), "忍者", font=small, fill=ink)
-    paste(P.sprite("king"), 568, 150)
-    d.text((576, 184), "王", font=small, fill=ink)
-    paste(P.sprite("sushi"), 456, 186)
-    d.text((492, 192), "寿司", font=small, fill=ink)
-    d.rectangle([400, 440, 616, 462], fill=C("n"))
-    d.text((418, 441), "Zキーで閉じる", font=body, fill=C("w"))
+        y += 21
+    d.rectangle([446, 440, 616, 462], fill=C("n"))
+    d.text((474, 442), "Zキーで閉じる", font=body, fill=C("w"))
     return img
+
+
+MIST = (198, 200, 226)  # the blue time text (0, 0, 255) reads at 5.2:1 on it
+
+
+def mist_band(draw, width, top, bottom):
+    """A band of pale mist across the whole sky where the game writes the time left,
+    in blue: the sky there is too dark for blue text. Its edges fade into the sky."""
+    draw.rectangle([0, top, width, bottom], fill=MIST)
+    for step, alpha in enumerate((0.66, 0.33)):
+        for y in (top - 1 - step, bottom + 1 + step):
+            sky = draw.im.getpixel((0, y))
+            draw.line([(0, y), (width, y)],
+                      fill=tuple(round(s + (m - s) * alpha) for s, m in zip(sky, MIST)))
 
 
 def action_wallpaper():
@@ -249,6 +281,7 @@ def action_wallpaper():
     d = ImageDraw.Draw(small)
     gradient(d, w, 0, 40, (176, 178, 214), (116, 124, 178))      # pale clouds under the text
     gradient(d, w, 40, 235, (96, 108, 170), (62, 70, 128))
+    mist_band(d, w, 12, 31)
     stars(d, random.Random(11), w, 150, 120, [C("w"), C("F")])
     for x in range(0, w, 23):
         d.ellipse([x - 18, 30 + (x * 7) % 11, x + 26, 48 + (x * 5) % 9], fill=(150, 154, 198))
