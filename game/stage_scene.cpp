@@ -14,15 +14,6 @@
 
 namespace {
 
-// Where the stairs put the ninja on the other floor.
-constexpr int kUpstairsShiftX = -2;
-constexpr int kUpstairsShiftY = 6;
-constexpr int kDownstairsShiftY = -6;
-
-// Squares of floor 2 that the escape turns into floor, and squares that it walls up.
-constexpr Map_Square kEscapeOpenedSquares[] = {{1, 12}, {2, 12}, {1, 18}, {2, 18}};
-constexpr Map_Square kEscapeWalledSquares[] = {{6, 12}, {7, 12}, {8, 12}};
-
 bool IsPlayerOn(int x, int y) { return Player.x == x && Player.y == y; }
 
 int SquareUnderPlayer() { return SquareCode(Player.x, Player.y); }
@@ -46,19 +37,13 @@ void CueMusic() {
 }
 
 void TakeStairs() {
-  if (SquareUnderPlayer() != kSquareStairs) return;
-  if (Stage.Floor == kLowerFloor) {
-    Stage.Floor = kUpperFloor;
-    ChangeFloor(kUpperFloor);
-    Player.x += kUpstairsShiftX;
-    Player.y += kUpstairsShiftY;
-  } else if (Stage.Floor == kUpperFloor) {
-    Stage.Floor = kLowerFloor;
-    ChangeFloor(kLowerFloor);
-    Player.y += kDownstairsShiftY;
-  } else {
-    return;
-  }
+  const int from = Stage.Floor;
+  if (SquareUnderPlayer() != kSquareStairs || (from != kLowerFloor && from != kUpperFloor)) return;
+  const Map_Square arrival = StairsArrival(from, {Player.x, Player.y});
+  Stage.Floor = (from == kLowerFloor) ? kUpperFloor : kLowerFloor;
+  ChangeFloor(Stage.Floor);
+  Player.x = arrival.x;
+  Player.y = arrival.y;
   RequestFadeSwitch();  // NextScene still holds the stage
 }
 

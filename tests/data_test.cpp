@@ -26,6 +26,7 @@
 #include "game/floor_data.h"
 #include "game/frame_loop.h"
 #include "game/stage.h"
+#include "game/stage_scene.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/test_support.h"
@@ -442,8 +443,6 @@ struct Floor {
   }
 };
 
-constexpr Map_Square kEscapeOpens[] = {{1, 12}, {2, 12}, {1, 18}, {2, 18}};
-constexpr Map_Square kEscapeCloses[] = {{6, 12}, {7, 12}, {8, 12}};
 constexpr int kSteps[4][2] = {{0, 1}, {-1, 0}, {1, 0}, {0, -1}};
 
 // Loads a floor through the game's own loader.
@@ -455,18 +454,14 @@ Floor LoadFloor(int number) {
     for (int y = 0; y < kMapSize; ++y) floor.map[0][x][y] = floor.map[1][x][y] = Stage.Map[x][y];
   }
   if (number == 2) {
-    for (const Map_Square& s : kEscapeOpens) floor.map[1][s.x][s.y] = kSquareFloor;
-    for (const Map_Square& s : kEscapeCloses) floor.map[1][s.x][s.y] = kSquareWall;
+    for (const Map_Square& s : kEscapeOpenedSquares) floor.map[1][s.x][s.y] = kSquareFloor;
+    for (const Map_Square& s : kEscapeWalledSquares) floor.map[1][s.x][s.y] = kSquareWall;
   }
   for (const Enemy_On_Stage& enemy : Enemies) {
     if (enemy.state == kEnemyActive)
       floor.guards.push_back({enemy.x, enemy.y, enemy.kind, enemy.dir});
   }
   return floor;
-}
-
-Map_Square Arrival(int floor, int x, int y) {
-  return floor == 1 ? Map_Square{x - 2, y + 6} : Map_Square{x, y - 6};
 }
 
 // Every code-8 square that a wanderer starting on (x, y) could ever reach.
@@ -519,8 +514,8 @@ TEST_F(Castle, FixedPointsHold) {
     }
   }
   // Before the kill the way in is open and the secret passage shut.
-  for (const Map_Square& s : kEscapeOpens) EXPECT_EQ(Of(2).Code(0, s.x, s.y), kSquareWall);
-  for (const Map_Square& s : kEscapeCloses) EXPECT_TRUE(Of(2).Walkable(0, s.x, s.y));
+  for (const Map_Square& s : kEscapeOpenedSquares) EXPECT_EQ(Of(2).Code(0, s.x, s.y), kSquareWall);
+  for (const Map_Square& s : kEscapeWalledSquares) EXPECT_TRUE(Of(2).Walkable(0, s.x, s.y));
 }
 
 // The game reads the square under or ahead of a figure without a bounds test: nothing that
@@ -546,7 +541,7 @@ TEST_F(Castle, StairsLandOnWalkableSquaresThatAreNotStairs) {
       for (int y = 0; y < kMapSize; ++y) {
         if (Of(number).Code(0, x, y) != kSquareStairs) continue;
         ++stairs;
-        const Map_Square to = Arrival(number, x, y);
+        const Map_Square to = StairsArrival(number, {x, y});
         for (int phase : {0, 1}) {
           const Floor& other = Of(3 - number);
           EXPECT_TRUE(other.Walkable(phase, to.x, to.y))
@@ -577,8 +572,10 @@ void ExpectClosedCircuit(const Floor& floor, const Guard& guard) {
     ASSERT_FALSE(walker.x == x && walker.y == y && walker.dir == dir)
         << "stands against a wall at " << x << "," << y;
     if (floor.number == 2) {
-      for (const Map_Square& s : kEscapeCloses) ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
-      for (const Map_Square& s : kEscapeOpens) ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
+      for (const Map_Square& s : kEscapeWalledSquares)
+        ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
+      for (const Map_Square& s : kEscapeOpenedSquares)
+        ASSERT_FALSE(walker.x == s.x && walker.y == s.y);
     }
     if (walker.x == guard.x && walker.y == guard.y && walker.dir == guard.dir) return;
   }
@@ -634,7 +631,7 @@ std::vector<Mission_State> NextStates(const Mission_State& s, bool* won) {
     }
     const int code = floor.Code(s.phase, to.x, to.y);
     if (code == kSquareStairs) {
-      const Map_Square arrival = Arrival(s.floor, to.x, to.y);
+      const Map_Square arrival = StairsArrival(s.floor, {to.x, to.y});
       to = {3 - s.floor, s.phase, arrival.x, arrival.y};
     }
     const int landed = Floors[to.floor].Code(to.phase, to.x, to.y);
@@ -757,7 +754,7 @@ bool SearchFloor(const Arrival_Node& from, std::vector<Arrival_Node>* arrivals) 
           const int code = floor.Code(phase, x, y);
           if (code == kSquareStairs && k < 4) {
             // The floor changes before anyone looks: the new floor's enemies see the landing.
-            const Map_Square to = Arrival(from.floor, x, y);
+            const Map_Square to = StairsArrival(from.floor, {x, y});
             arrivals->push_back({3 - from.floor, phase, to.x, to.y});
             continue;
           }

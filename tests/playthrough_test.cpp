@@ -166,7 +166,7 @@ void Playthrough::StartFromTitle() {
 // Out of sight until the kill; then, if no guard has seen him yet, into a guard's view. A
 // ninja who has waited too long for a guard to look away walks on regardless.
 Boldness Playthrough::ChooseBoldness() const {
-  if (encounters_ == 0 && Stage.Phase == kEscapePhase) return Boldness::kSeek;
+  if (encounters_ == 0 && Stage.Phase == kPhaseEscape) return Boldness::kSeek;
   return stalledTurns_ > kPatience ? Boldness::kBold : Boldness::kSneak;
 }
 
@@ -174,13 +174,13 @@ bool Playthrough::TakeTurn() {
   const Place from = PlayerPlace();
   const int choice = route_.ChooseTurn(ChooseBoldness());
   if (choice < 0) {
-    ADD_FAILURE() << "no way to the " << (Stage.Phase == kKillPhase ? "tatami" : "exit") << " from "
-                  << ToString(from);
+    ADD_FAILURE() << "no way to the " << (Stage.Phase == kPhaseKingAlive ? "tatami" : "exit")
+                  << " from " << ToString(from);
     return false;
   }
   Place to;
   route_.Follow(from, kTurnKeys[choice], &to);
-  const bool counts = Stage.Phase == kEscapePhase;  // the kill's own step is not counted
+  const bool counts = Stage.Phase == kPhaseEscape;  // the kill's own step is not counted
   if (!Press(kTurnKeys[choice].key)) return false;
 
   EXPECT_EQ(PlayerPlace(), to) << "from " << ToString(from);
@@ -189,7 +189,7 @@ bool Playthrough::TakeTurn() {
     ++escapeTurns_;
   }
   EXPECT_EQ(Player.turns, expectedTurns_) << "after the turn to " << ToString(to);
-  if (Stage.Phase == kEscapePhase && Stage.Floor == 2) {
+  if (Stage.Phase == kPhaseEscape && Stage.Floor == 2) {
     for (const Map_Square& square : kEscapeOpenedSquares) {
       if (Player.x == square.x && Player.y == square.y) walkedSecretPassage_ = true;
     }
@@ -213,8 +213,8 @@ bool Playthrough::WalkPhase(int phase) {
   stalledTurns_ = 0;
   for (int turn = 0; turn < kMostTurns; ++turn) {
     while (!StageTakesATurn()) {
-      if (phase == kKillPhase && Stage.Phase == kEscapePhase) return true;
-      if (phase == kEscapePhase && SceneState == kSceneResult) return true;
+      if (phase == kPhaseKingAlive && Stage.Phase == kPhaseEscape) return true;
+      if (phase == kPhaseEscape && SceneState == kSceneResult) return true;
       if (SceneState == kSceneStage && Stage.Spotted == 1) {
         if (!PlayEncounter()) return false;
         continue;
@@ -222,7 +222,7 @@ bool Playthrough::WalkPhase(int phase) {
       if (!RunFrame()) return false;
     }
     if (!TakeTurn()) return false;
-    if (phase == kKillPhase && Stage.Phase == kEscapePhase) return true;
+    if (phase == kPhaseKingAlive && Stage.Phase == kPhaseEscape) return true;
   }
   ADD_FAILURE() << "still walking after " << kMostTurns << " turns, at " << ToString(PlayerPlace());
   return false;
@@ -278,7 +278,7 @@ TEST_F(Playthrough, FromStartUpThroughAWholeGameAndBackToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(StartFromTitle());
 
   // Floor 1 to the stairs, floor 2 to the king.
-  ASSERT_TRUE(WalkPhase(kKillPhase));
+  ASSERT_TRUE(WalkPhase(kPhaseKingAlive));
   EXPECT_EQ(PlayerPlace(), (Place{2, kKingX, kKingY}));
   EXPECT_EQ(Player.turns, expectedTurns_);  // only encounters cost turns before the kill
   for (const Map_Square& square : kEscapeOpenedSquares) {
@@ -292,7 +292,7 @@ TEST_F(Playthrough, FromStartUpThroughAWholeGameAndBackToTheTitle) {
   }
 
   // The escape, by way of the passage the kill opened, to the exit.
-  ASSERT_TRUE(WalkPhase(kEscapePhase));
+  ASSERT_TRUE(WalkPhase(kPhaseEscape));
   EXPECT_GE(encounters_, 1);
   EXPECT_TRUE(walkedSecretPassage_);
   EXPECT_EQ(Player.turns, expectedTurns_);
@@ -318,7 +318,7 @@ TEST_F(Playthrough, FromStartUpThroughAWholeGameAndBackToTheTitle) {
   ASSERT_TRUE(RunUntil([] { return SceneState == kSceneTitle && FadeState == kFadeIdle; }));
   EXPECT_EQ(Player.turns, 0);
   EXPECT_EQ(PlayerPlace(), (Place{1, kPlayerStartX, kPlayerStartY}));
-  EXPECT_EQ(Stage.Phase, kKillPhase);
+  EXPECT_EQ(Stage.Phase, kPhaseKingAlive);
   EXPECT_FALSE(PixelAt(kCentreX, kCentreY) == kClearGrey);
   EXPECT_FALSE(PixelAt(kTurnPanelX, kTurnPanelY) == kTurnPanelGround);
 

@@ -1,24 +1,44 @@
 """The castle's rules as the map generator checks them: square codes, the
 enemies' turns, what they see, the stairs and the escape's map changes.
 
-Kept apart from the file writing so that the checks read like the game."""
+Kept apart from the file writing so that the checks read like the game. The
+game's fixed facts come from its headers (game_facts.py)."""
 
-MAP_SIZE = 64
-VOID, FLOOR, WALL, HIDDEN = 0, 1, 2, 3
-ARROWS = {4: 0, 5: 1, 6: 2, 7: 3}  # arrow code -> facing
-WANDER, STAIRS, TATAMI, EXIT = 8, 9, 10, 11
-DOWN, LEFT, RIGHT, UP = 0, 1, 2, 3
+import game_facts as G
+
+# The game's own values, read from its headers.
+MAP_SIZE = G.int_constant("stage.h", "kMapSize")
+VOID, FLOOR, WALL, HIDDEN, WANDER, STAIRS, TATAMI, EXIT = (
+    G.int_constant("stage.h", name) for name in (
+        "kSquareVoid", "kSquareFloor", "kSquareWall", "kSquareHidden",
+        "kSquareWander", "kSquareStairs", "kSquareTatami", "kSquareExit"))
+DOWN, LEFT, RIGHT, UP = (G.int_constant("characters.h", name) for name in (
+    "kFacingDown", "kFacingLeft", "kFacingRight", "kFacingUp"))
+ARROWS = {  # arrow code -> facing
+    G.int_constant("stage.h", "kSquareArrowDown"): DOWN,
+    G.int_constant("stage.h", "kSquareArrowLeft"): LEFT,
+    G.int_constant("stage.h", "kSquareArrowRight"): RIGHT,
+    G.int_constant("stage.h", "kSquareArrowUp"): UP,
+}
 STEP = {DOWN: (0, 1), LEFT: (-1, 0), RIGHT: (1, 0), UP: (0, -1)}
 CLOCKWISE = {DOWN: LEFT, LEFT: UP, UP: RIGHT, RIGHT: DOWN}
 COUNTER_CLOCKWISE = {DOWN: RIGHT, RIGHT: UP, UP: LEFT, LEFT: DOWN}
-STILL, TURN_CW, TURN_CCW, ARROW_FOLLOWER, WANDERER = 0, 1, 2, 3, 4
+STILL, TURN_CW, TURN_CCW, ARROW_FOLLOWER, WANDERER = (
+    G.int_constant("characters.h", name) for name in (
+        "kEnemyStill", "kEnemyClockwise", "kEnemyCounterClockwise", "kEnemyArrowFollower",
+        "kEnemyWanderer"))
 
-PLAYER_START = (16, 2)
-KING = (7, 5)
+PLAYER_START = (G.int_constant("characters.h", "kPlayerStartX"),
+                G.int_constant("characters.h", "kPlayerStartY"))
+KING = (G.int_constant("characters.h", "kKingX"), G.int_constant("characters.h", "kKingY"))
+LOWER_FLOOR = G.int_constant("stage.h", "kLowerFloor")
 # On floor 2 after the kill: these open ...
-ESCAPE_OPENED = [(1, 12), (2, 12), (1, 18), (2, 18)]
+ESCAPE_OPENED = G.square_list("stage_scene.h", "kEscapeOpenedSquares")
 # ... and these close.
-ESCAPE_CLOSED = [(6, 12), (7, 12), (8, 12)]
+ESCAPE_CLOSED = G.square_list("stage_scene.h", "kEscapeWalledSquares")
+UPSTAIRS_SHIFT = (G.int_constant("stage_scene.h", "kUpstairsShiftX"),
+                  G.int_constant("stage_scene.h", "kUpstairsShiftY"))
+DOWNSTAIRS_SHIFT = (0, G.int_constant("stage_scene.h", "kDownstairsShiftY"))
 ENEMY_COUNT = {1: 24, 2: 34}
 
 
@@ -34,7 +54,8 @@ def walkable(code):
 
 
 def stairs_arrival(floor, x, y):
-    return (x - 2, y + 6) if floor == 1 else (x, y - 6)
+    dx, dy = UPSTAIRS_SHIFT if floor == LOWER_FLOOR else DOWNSTAIRS_SHIFT
+    return x + dx, y + dy
 
 
 def escape_map(grid):

@@ -103,7 +103,7 @@ def check_floors(floors, marks, enemies):
                              f"floor {floor}: stairs ({x}, {y}) arrive on ({ax}, {ay}), code {arrival}")
         need(len(enemies[floor]) == C.ENEMY_COUNT[floor],
              f"floor {floor}: {len(enemies[floor])} enemies, want {C.ENEMY_COUNT[floor]}")
-    need(marks.get((1, "@")) == [C.PLAYER_START], "floor 1: '@' must mark (16, 2) alone")
+    need(marks.get((1, "@")) == [C.PLAYER_START], f"floor 1: '@' must mark {C.PLAYER_START} alone")
     start = floors[1][C.PLAYER_START[1]][C.PLAYER_START[0]]
     need(C.walkable(start) and start != C.STAIRS, "floor 1: start square")
     need(floors[2][C.KING[1]][C.KING[0]] == C.TATAMI, "floor 2: no tatami under the king")

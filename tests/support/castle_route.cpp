@@ -28,8 +28,8 @@ Place PlaceOf(int slot) {
 
 // Where stairs put the ninja on the other floor.
 Place Arrival(const Place& stairs) {
-  return (stairs.floor == 1) ? Place{2, stairs.x - 2, stairs.y + 6}
-                             : Place{1, stairs.x, stairs.y - 6};
+  const Map_Square to = StairsArrival(stairs.floor, {stairs.x, stairs.y});
+  return {stairs.floor == kLowerFloor ? kUpperFloor : kLowerFloor, to.x, to.y};
 }
 
 void AddSight(const Enemy_On_Stage& enemy, Square_Set* seen) {
@@ -156,7 +156,7 @@ Route_Finder::Route_Finder()
 int Route_Finder::CodeAt(const Place& place) const {
   if (place.floor == Stage.Floor) return SquareCode(place.x, place.y);
   if (!OnMap(place.x, place.y) || (place.floor != 1 && place.floor != 2)) return kSquareVoid;
-  if (place.floor == 2 && Stage.Phase == kEscapePhase) {
+  if (place.floor == 2 && Stage.Phase == kPhaseEscape) {
     // The game changes floor 2 on the first turn there; plan as if it had.
     for (const Map_Square& square : kEscapeOpenedSquares) {
       if (square.x == place.x && square.y == place.y) return kSquareFloor;
@@ -181,7 +181,7 @@ bool Route_Finder::Follow(const Place& from, const Turn_Key& turn, Place* to) co
 }
 
 bool Route_Finder::IsGoal(const Place& place) const {
-  return CodeAt(place) == (Stage.Phase == kKillPhase ? kSquareTatami : kSquareExit);
+  return CodeAt(place) == (Stage.Phase == kPhaseKingAlive ? kSquareTatami : kSquareExit);
 }
 
 int Route_Finder::DistanceToGoal(const Place& place) const { return DistanceField()[Slot(place)]; }

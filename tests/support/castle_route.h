@@ -8,13 +8,7 @@
 
 #include "game/enemies.h"
 #include "game/stage.h"
-
-constexpr int kKillPhase = 0;    // Stage.Phase before the kill
-constexpr int kEscapePhase = 1;  // and after it
-
-// Where the escape opens the secret passage on floor 2, and where it walls the way in.
-constexpr Map_Square kEscapeOpenedSquares[] = {{1, 12}, {2, 12}, {1, 18}, {2, 18}};
-constexpr Map_Square kEscapeWalledSquares[] = {{6, 12}, {7, 12}, {8, 12}};
+#include "game/stage_scene.h"
 
 // A square of the castle on one of its two floors.
 struct Place {
