@@ -297,36 +297,40 @@ Uint8 CurrentAlpha() {
   return KitDrawState.mode == kKitBlendOpaque ? 255 : static_cast<Uint8>(KitDrawState.parameter);
 }
 
-// The texture and settings for drawing an image now; nullptr when the handle is refused.
-SDL_Texture* PrepareImage(int handle, int transparent, const Kit_Image** found) {
+// The call that draws an image now, its place still to be set; false when the handle is
+// refused.
+bool PrepareImage(int handle, int transparent, const Kit_Image** found, Kit_Draw_Call* call) {
   const Kit_Image* image = FindImage(handle);
-  if (image == nullptr) return nullptr;
+  if (image == nullptr) return false;
   *found = image;
   const bool honourAlpha = transparent != 0;
   // Opaque mode with transparency off copies the colours as they are, keyed pixels included;
   // the blending modes need the fully opaque twin so that only the parameter weighs.
   SDL_Texture* texture =
       honourAlpha || KitDrawState.mode == kKitBlendOpaque ? image->keyed : image->opaque;
-  KitApplyTextureBlend(texture, honourAlpha, KitDrawState.tint[0], KitDrawState.tint[1],
-                       KitDrawState.tint[2]);
-  return texture;
+  *call = KitTextureCall(texture, honourAlpha, KitDrawState.tint[0], KitDrawState.tint[1],
+                         KitDrawState.tint[2]);
+  return true;
 }
 
-// Draw colour and mode for boxes and circles.
-void PrepareShape(KitColour colour) {
+// The call that fills (or outlines) a box in the current mode and tint, its place still to
+// be set.
+Kit_Draw_Call ShapeCall(KitColour colour, bool filled) {
   const auto tinted = [](KitColour packed, int shift, Uint8 tint) {
     return static_cast<Uint8>(((packed >> shift) & 0xFF) * tint / 255);
   };
-  SDL_SetRenderDrawBlendMode(KitCore.renderer, CurrentBlendMode(false));
-  SDL_SetRenderDrawColor(KitCore.renderer, tinted(colour, 16, KitDrawState.tint[0]),
-                         tinted(colour, 8, KitDrawState.tint[1]),
-                         tinted(colour, 0, KitDrawState.tint[2]), CurrentAlpha());
+  Kit_Draw_Call call;
+  call.kind = filled ? Kit_Draw_Call::kFill : Kit_Draw_Call::kOutline;
+  call.blend = CurrentBlendMode(false);
+  call.colour = {tinted(colour, 16, KitDrawState.tint[0]), tinted(colour, 8, KitDrawState.tint[1]),
+                 tinted(colour, 0, KitDrawState.tint[2]), CurrentAlpha()};
+  return call;
 }
 
-void FillSpan(int left, int right, int y) {  // right included
+void FillSpan(Kit_Draw_Call span, int left, int right, int y) {  // right included
   if (right < left) return;
-  const SDL_Rect span = {left, y, right - left + 1, 1};
-  SDL_RenderFillRect(KitCore.renderer, &span);
+  span.place = {left, y, right - left + 1, 1};
+  KitQueueDrawCall(span);
 }
 
 // The largest h with h * h <= value, for value >= 0.
@@ -339,11 +343,14 @@ int IntegerSquareRoot(long value) {
 
 }  // namespace
 
-void KitApplyTextureBlend(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,
-                          Uint8 blue) {
-  SDL_SetTextureBlendMode(texture, CurrentBlendMode(honourAlpha));
-  SDL_SetTextureAlphaMod(texture, CurrentAlpha());
-  SDL_SetTextureColorMod(texture, red, green, blue);
+Kit_Draw_Call KitTextureCall(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,
+                             Uint8 blue) {
+  Kit_Draw_Call call;
+  call.kind = Kit_Draw_Call::kCopy;
+  call.blend = CurrentBlendMode(honourAlpha);
+  call.colour = {red, green, blue, CurrentAlpha()};
+  call.texture = texture;
+  return call;
 }
 
 void KitStartDrawing() {
@@ -406,19 +413,21 @@ int KitLoadImageTiles(const char* path, int count, int across, int down, int wid
 
 int KitDrawImage(int x, int y, int image, int transparent) {
   const Kit_Image* found = nullptr;
-  SDL_Texture* texture = PrepareImage(image, transparent, &found);
-  if (texture == nullptr) return -1;
-  const SDL_Rect place = {x, y, found->width, found->height};
-  return SDL_RenderCopy(KitCore.renderer, texture, nullptr, &place) == 0 ? 0 : -1;
+  Kit_Draw_Call call;
+  if (!PrepareImage(image, transparent, &found, &call)) return -1;
+  call.place = {x, y, found->width, found->height};
+  KitQueueDrawCall(call);
+  return 0;
 }
 
 int KitDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
   const Kit_Image* found = nullptr;
-  SDL_Texture* texture = PrepareImage(image, transparent, &found);
-  if (texture == nullptr) return -1;
+  Kit_Draw_Call call;
+  if (!PrepareImage(image, transparent, &found, &call)) return -1;
   if (x2 <= x1 || y2 <= y1) return 0;  // an empty area: nothing to draw
-  const SDL_Rect place = {x1, y1, x2 - x1, y2 - y1};
-  return SDL_RenderCopy(KitCore.renderer, texture, nullptr, &place) == 0 ? 0 : -1;
+  call.place = {x1, y1, x2 - x1, y2 - y1};
+  KitQueueDrawCall(call);
+  return 0;
 }
 
 // The image scaled by `scale` and turned by `angle` radians about its centre, which lands on
@@ -426,30 +435,31 @@ int KitDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transpa
 int KitDrawImageScaled(int x, int y, double scale, double angle, int image, int transparent,
                        int mirror) {
   const Kit_Image* found = nullptr;
-  SDL_Texture* texture = PrepareImage(image, transparent, &found);
-  if (texture == nullptr || !std::isfinite(scale) || !std::isfinite(angle) || scale < 0) return -1;
+  Kit_Draw_Call call;
+  if (!PrepareImage(image, transparent, &found, &call) || !std::isfinite(scale) ||
+      !std::isfinite(angle) || scale < 0)
+    return -1;
   const double width = std::round(found->width * scale);
   const double height = std::round(found->height * scale);
   if (width > kLargestScaledSide || height > kLargestScaledSide) return -1;
   if (width < 1 || height < 1) return 0;
-  const SDL_Rect place = {x - static_cast<int>(width) / 2, y - static_cast<int>(height) / 2,
-                          static_cast<int>(width), static_cast<int>(height)};
-  const SDL_RendererFlip flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-  return SDL_RenderCopyEx(KitCore.renderer, texture, nullptr, &place, angle * 180.0 / kPi, nullptr,
-                          flip) == 0
-             ? 0
-             : -1;
+  call.kind = Kit_Draw_Call::kCopyTurned;
+  call.place = {x - static_cast<int>(width) / 2, y - static_cast<int>(height) / 2,
+                static_cast<int>(width), static_cast<int>(height)};
+  call.angle = angle * 180.0 / kPi;
+  call.flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  KitQueueDrawCall(call);
+  return 0;
 }
 
 // fill 0 draws the one-pixel outline of the same area.
 int KitFillBox(int x1, int y1, int x2, int y2, KitColour colour, int fill) {
   if (!KitCore.started) return -1;
   if (x2 <= x1 || y2 <= y1) return 0;
-  PrepareShape(colour);
-  const SDL_Rect box = {x1, y1, x2 - x1, y2 - y1};
-  const int drawn = fill != 0 ? SDL_RenderFillRect(KitCore.renderer, &box)
-                              : SDL_RenderDrawRect(KitCore.renderer, &box);
-  return drawn == 0 ? 0 : -1;
+  Kit_Draw_Call box = ShapeCall(colour, fill != 0);
+  box.place = {x1, y1, x2 - x1, y2 - y1};
+  KitQueueDrawCall(box);
+  return 0;
 }
 
 // The disc is every pixel (x + dx, y + dy) with integer dx, dy and dx² + dy² <= radius²:
@@ -460,7 +470,7 @@ int KitFillCircle(int x, int y, int radius, KitColour colour, int fill, int thic
   if (!KitCore.started) return -1;
   if (radius < 0) return 0;
   radius = std::min(radius, kLargestScaledSide);
-  PrepareShape(colour);
+  const Kit_Draw_Call span = ShapeCall(colour, true);
   const long outer = static_cast<long>(radius) * radius;
   const int innerRadius = fill != 0 ? -1 : radius - std::max(thickness, 1);
   const long inner = innerRadius < 0 ? -1 : static_cast<long>(innerRadius) * innerRadius;
@@ -468,11 +478,11 @@ int KitFillCircle(int x, int y, int radius, KitColour colour, int fill, int thic
     const long dy2 = static_cast<long>(dy) * dy;
     const int outerHalf = IntegerSquareRoot(outer - dy2);
     if (dy2 > inner) {
-      FillSpan(x - outerHalf, x + outerHalf, y + dy);
+      FillSpan(span, x - outerHalf, x + outerHalf, y + dy);
     } else {
       const int innerHalf = IntegerSquareRoot(inner - dy2);  // pixels within it stay untouched
-      FillSpan(x - outerHalf, x - innerHalf - 1, y + dy);
-      FillSpan(x + innerHalf + 1, x + outerHalf, y + dy);
+      FillSpan(span, x - outerHalf, x - innerHalf - 1, y + dy);
+      FillSpan(span, x + innerHalf + 1, x + outerHalf, y + dy);
     }
   }
   return 0;

@@ -33,6 +33,10 @@ std::string ShownDebugText;
 
 SDL_Colour ClearColour = {0, 0, 0, 255};
 
+// The window lost what it showed (uncovered, resized, shown again): present even an
+// unchanged picture.
+bool PictureLost = true;
+
 long long MonotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -91,6 +95,25 @@ void PaceFrame() {
   SleepUntil(deadline);
 }
 
+// Shows the target letterboxed in the window with the debug text over it.
+void ShowPicture() {
+  SDL_Renderer* renderer = KitCore.renderer;
+  SDL_SetRenderTarget(renderer, nullptr);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const SDL_Rect picture = PictureRect();
+  if (picture.w != width || picture.h != height) {  // black bars round the picture
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  }
+  SDL_RenderCopy(renderer, KitCore.target, nullptr, &picture);
+  if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
+  SDL_RenderPresent(renderer);
+  SDL_SetRenderTarget(renderer, KitCore.target);
+}
+
 }  // namespace
 
 void KitRestartPacing() { Pacing.running = false; }
@@ -107,27 +130,28 @@ void KitResetFrame() {
   PendingDebugText.clear();
   ShownDebugText.clear();
   ClearColour = {0, 0, 0, 255};
+  PictureLost = true;
   if (PresentLog != nullptr) std::fclose(PresentLog);
   PresentLog = nullptr;
 }
 
+void KitRepresentPicture() { PictureLost = true; }
+
+// A frame whose drawing and debug text equal the last one's is not presented again: the
+// window still shows it.
 int KitPresentFrame() {
   if (!KitCore.started) return -1;
-  SDL_Renderer* renderer = KitCore.renderer;
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  const SDL_Rect picture = PictureRect();
-  SDL_RenderCopy(renderer, KitCore.target, nullptr, &picture);
+  const bool pictureChanged = KitDrawFrameCalls();
+  const bool textChanged = PendingDebugText != ShownDebugText;
   ShownDebugText.swap(PendingDebugText);
   PendingDebugText.clear();
-  if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
-  SDL_RenderPresent(renderer);
-  LogMoment("frame");
-  SDL_SetRenderTarget(renderer, KitCore.target);
-  KitHookFramePresented();
+  // The picture is drawn first and shown on the deadline, so that the time it took to draw
+  // does not move the moment it appears.
   if (!KitHookHeadless()) PaceFrame();
+  if (pictureChanged || textChanged || PictureLost) ShowPicture();
+  PictureLost = false;
+  LogMoment("frame");
+  KitHookFramePresented();
   return 0;
 }
 
@@ -151,15 +175,16 @@ int KitSetClearColour(int red, int green, int blue) {
 // right and bottom, the right and bottom edges excluded.
 int KitClearTarget(const void* area) {
   if (!KitCore.started) return -1;
-  SDL_Renderer* renderer = KitCore.renderer;
-  const SDL_Colour& colour = ClearColour;
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, 255);
-  if (area == nullptr) return SDL_RenderClear(renderer) == 0 ? 0 : -1;
-  const int* edges = static_cast<const int*>(area);
-  if (edges[2] <= edges[0] || edges[3] <= edges[1]) return 0;
-  const SDL_Rect rect = {edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]};
-  return SDL_RenderFillRect(renderer, &rect) == 0 ? 0 : -1;
+  Kit_Draw_Call clear;
+  clear.colour = ClearColour;
+  if (area != nullptr) {
+    const int* edges = static_cast<const int*>(area);
+    if (edges[2] <= edges[0] || edges[3] <= edges[1]) return 0;
+    clear.kind = Kit_Draw_Call::kFill;
+    clear.place = {edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]};
+  }
+  KitQueueDrawCall(clear);
+  return 0;
 }
 
 int KitDebugPrint(const char* format, ...) {

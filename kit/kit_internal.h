@@ -75,9 +75,10 @@ void KitHandleInputEvent(const SDL_Event& event);
 void KitTakeKeyboardSnapshot();
 
 // The frame's pacing and debug text, in kit_frame.cpp.
-void KitRestartPacing();   // after the game stood still: the next frame starts afresh
-void KitResetFrame();      // at shut-down
-void KitOpenPresentLog();  // at start-up, when the benchmark asks for present times
+void KitRestartPacing();     // after the game stood still: the next frame starts afresh
+void KitResetFrame();        // at shut-down
+void KitRepresentPicture();  // the window lost its picture: the next present shows it again
+void KitOpenPresentLog();    // at start-up, when the benchmark asks for present times
 
 // printf-style formatting into a string; false when the format fails.
 bool KitFormatText(std::string* text, const char* format, va_list arguments)
@@ -92,6 +93,24 @@ const std::string& KitWindowCaption();
 // Text: the debug print drawn over the presented picture, in window pixels.
 void KitDrawDebugText(const std::string& text, const SDL_Rect& picture);
 
-// Drawing helpers shared by images, shapes and text.
-void KitApplyTextureBlend(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,
-                          Uint8 blue);
+// One drawing operation of a frame with every setting it is drawn with. The frame's calls
+// are held back until the present (kit_draw_list.cpp), which draws only what changed.
+struct Kit_Draw_Call {
+  enum Kind : Uint8 { kClear, kFill, kOutline, kCopy, kCopyTurned };
+  Kind kind = kClear;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_Colour colour = {0, 0, 0, 255};  // the draw colour, or the texture's colour and alpha
+  SDL_Rect place = {0, 0, 0, 0};
+  SDL_Texture* texture = nullptr;
+  double angle = 0;  // degrees clockwise, kCopyTurned only
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+void KitQueueDrawCall(const Kit_Draw_Call& call);
+void KitFlushDrawCalls();  // draws what is queued now, e.g. before the target is read back
+void KitForgetTexture(SDL_Texture* texture);  // before destroying a texture calls may name
+bool KitDrawFrameCalls();  // at the present; false when the picture is the last frame's
+void KitStopDrawCalls();   // at shut-down
+
+// A copy of the texture with the current blend mode and alpha, tinted by (red, green, blue).
+Kit_Draw_Call KitTextureCall(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,
+                             Uint8 blue);

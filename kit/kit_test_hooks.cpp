@@ -158,6 +158,7 @@ std::string KitTestShownDebugText() { return KitShownDebugText(); }
 
 std::uint32_t KitTestReadPixel(int x, int y) {
   if (!KitCore.started || x < 0 || y < 0 || x >= kKitScreenWidth || y >= kKitScreenHeight) return 0;
+  KitFlushDrawCalls();  // what the game drew so far this frame, as a present would show it
   const SDL_Rect pixel = {x, y, 1, 1};
   Uint32 value = 0;
   if (SDL_RenderReadPixels(KitCore.renderer, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4) != 0)
@@ -170,6 +171,7 @@ bool KitTestSaveFramePng(const char* path) {
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kKitScreenWidth, kKitScreenHeight, 32,
                                                       SDL_PIXELFORMAT_RGB888);
   if (frame == nullptr) return false;
+  KitFlushDrawCalls();
   const bool saved = SDL_RenderReadPixels(KitCore.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
                                           frame->pixels, frame->pitch) == 0 &&
                      IMG_SavePNG(frame, path) == 0;

@@ -70,6 +70,7 @@ SDL_Surface* RenderWhite(TTF_Font* font, bool antialiased, const std::string& te
 
 void EvictOldestText() {
   const auto oldest = TextCache.find(TextAges.back());
+  KitForgetTexture(oldest->second.texture);
   SDL_DestroyTexture(oldest->second.texture);
   TextCache.erase(oldest);
   TextAges.pop_back();
@@ -188,9 +189,11 @@ int KitDrawTextFormatted(int x, int y, KitColour colour, int font, const char* f
   const auto channel = [&](int shift, int tintIndex) {
     return static_cast<Uint8>(((colour >> shift) & 0xFF) * KitDrawState.tint[tintIndex] / 255);
   };
-  KitApplyTextureBlend(rendered->texture, true, channel(16, 0), channel(8, 1), channel(0, 2));
-  const SDL_Rect place = {x, y, rendered->width, rendered->height};
-  return SDL_RenderCopy(KitCore.renderer, rendered->texture, nullptr, &place) == 0 ? 0 : -1;
+  Kit_Draw_Call call =
+      KitTextureCall(rendered->texture, true, channel(16, 0), channel(8, 1), channel(0, 2));
+  call.place = {x, y, rendered->width, rendered->height};
+  KitQueueDrawCall(call);
+  return 0;
 }
 
 // For the test hooks.

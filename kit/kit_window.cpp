@@ -81,6 +81,11 @@ void ApplyFullscreen() {
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      KitRepresentPicture();
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       State.closed = true;
       break;
@@ -191,6 +196,7 @@ void DestroyWindowAndTarget() {
 
 void ReleaseEverything() {
   KitHookShuttingDown();
+  KitStopDrawCalls();  // an unpresented frame's calls name textures about to go
   KitStopText();
   KitStopAudio();
   KitStopDrawing();
