@@ -1,5 +1,7 @@
 #include "game/action_scene.h"
 
+#include <algorithm>
+
 #include "game/action_draw.h"
 #include "game/action_setup.h"
 #include "game/action_update.h"
@@ -50,6 +52,9 @@ void UpdateActionScene() {
 }
 
 int EncounterCharge() {
-  if (SushiCount == kSushiGoal) return kWinBaseCharge - ActionTime / kWinFramesPerTurn;
-  return kLossBaseCharge - kTurnsPerSushi * SushiCount;
+  const int charge = (SushiCount == kSushiGoal) ? kWinBaseCharge - ActionTime / kWinFramesPerTurn
+                                                : kLossBaseCharge - kTurnsPerSushi * SushiCount;
+  // Two sushi caught in one frame can pass five, and a dozen would make the loss's charge
+  // negative: an encounter never gives turns back.
+  return std::max(charge, 0);
 }
