@@ -17,9 +17,11 @@
 #include "kit/kit_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -110,6 +112,17 @@ bool LineFeedEndsLines(std::FILE* file) {
 
 void KitReportLoadFailure(const char* kind, const char* path) {
   std::fprintf(stderr, "kit: cannot load %s \"%s\": %s\n", kind, path, SDL_GetError());
+}
+
+void KitCheckDataFolder() {
+  struct stat status {};
+  if (stat("graph", &status) == 0 || stat("sound", &status) == 0) return;
+  char* folder = getcwd(nullptr, 0);
+  std::fprintf(stderr,
+               "kit: the working folder %s has neither graph/ nor sound/: the game's pictures, "
+               "sounds and castle will not load\n",
+               folder != nullptr ? folder : "(unknown)");
+  std::free(folder);
 }
 
 std::string KitFileIdentity(const char* path) {

@@ -54,6 +54,17 @@ void KitStopInput();
 void KitStopFiles();
 void KitSeedRandomAtStartUp();
 
+// Signals: SIGTERM and SIGINT end the game at once, with any box it shows (kit_signal.cpp).
+// Watching starts at the first box or at start-up, not when headless. A box is shown
+// between KitBoxOpening and KitBoxClosed.
+void KitWatchSignals();
+void KitBoxOpening();
+void KitBoxClosed();
+
+// At start-up: one line on stderr when the working folder has neither graph/ nor sound/,
+// so that the load failures that follow have their cause named.
+void KitCheckDataFolder();
+
 // One line on stderr for a file the kit could not load: its kind ("image", "sound", "font"),
 // its path and SDL's error as the reason.
 void KitReportLoadFailure(const char* kind, const char* path);

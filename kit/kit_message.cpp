@@ -1,7 +1,8 @@
 // Message boxes: a question with Yes and No, or a notice with OK, through SDL's own box.
 // Headless (tests) no box is shown: the text is recorded and goes to stderr, and the
 // answer is the one the test set. Where no box can be shown the text goes to stderr and
-// the answer is No (OK for a notice), the careful choice for the start-up question.
+// the answer is No (OK for a notice), the careful choice for the start-up question. SDL
+// shows a box in a child process; kit_signal.cpp ends it with the game on SIGTERM or SIGINT.
 #include "kit/kit_message.h"
 
 #include <cstdio>
@@ -44,12 +45,15 @@ int KitMessageBox(const char* text, const char* caption, int style) {
   if (KitHookHeadless()) {
     return AnswerWithoutBox(text, caption, question, KitHookMessageBoxAnswer(text));
   }
+  KitWatchSignals();  // a signal must not leave the box behind, nor wait for its answer
+  KitBoxOpening();
+  int answer = -1;
   if (question) {
-    const int answer = ShowQuestion(text, caption);
-    if (answer >= 0) return answer;
+    answer = ShowQuestion(text, caption);
   } else if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, KitCore.window) ==
              0) {
-    return kKitIdOk;
+    answer = kKitIdOk;
   }
-  return AnswerWithoutBox(text, caption, question, kKitIdNo);
+  KitBoxClosed();
+  return answer >= 0 ? answer : AnswerWithoutBox(text, caption, question, kKitIdNo);
 }

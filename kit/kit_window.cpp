@@ -257,6 +257,8 @@ int KitStartUp() {
     SetEnvironmentDefault("SDL_VIDEODRIVER", "dummy");
     SetEnvironmentDefault("SDL_AUDIODRIVER", "dummy");
   }
+  if (!KitHookHeadless()) KitWatchSignals();  // before SDL, which would set its own handlers
+  KitCheckDataFolder();
   // Before SDL starts: finding out may take a probe in a child process.
   const bool softwareRenderer = KitWantsSoftwareRenderer();
   if (softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

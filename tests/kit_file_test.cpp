@@ -1,11 +1,14 @@
-// The kit's line reader: CR LF handling, pieces of long lines, the Shift-JIS cut, handles.
+// The kit's line reader: CR LF handling, pieces of long lines, the Shift-JIS cut, handles;
+// and the data folder checked at start-up.
 #include "kit/kit_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "kit/kit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -188,3 +191,32 @@ TEST(KitFile, OpensUtf8Paths) {
 }
 
 }  // namespace
+
+// Run from a folder without the game's data, the player learns where the game looked,
+// once and before the loaders' own lines; in the data folder nothing is said.
+TEST(KitDataFolder, AFolderWithoutGraphAndSoundIsNamedOnceAtStartUp) {
+  TempDataDir folder;
+  for (const char* missing : {"graph", "sound"}) {
+    const std::string path = folder.path() + "/" + missing;
+    ASSERT_EQ(rmdir(path.c_str()), 0) << path;
+  }
+  ::testing::internal::CaptureStderr();
+  {
+    HeadlessKit kit;
+    ASSERT_TRUE(kit.started());
+    EXPECT_EQ(KitLoadImage("graph/title.png", 0), -1);
+    EXPECT_EQ(KitLoadSound("sound/se1.ogg", 3, -1), -1);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string named = "working folder " + folder.path() + " has neither graph/ nor sound/";
+  const size_t at = said.find(named);
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(named, at + 1), std::string::npos) << said;
+  EXPECT_LT(at, said.find("cannot load image \"graph/title.png\"")) << said;
+  EXPECT_NE(said.find("cannot load sound \"sound/se1.ogg\""), std::string::npos) << said;
+
+  TempDataDir dataFolder;
+  ::testing::internal::CaptureStderr();
+  { HeadlessKit kit; }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("working folder"), std::string::npos);
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# SIGTERM and SIGINT end the built game in a real X11 session (Xvfb) at any moment: while
+# the start-up question is open, while a load-failure box is open (a copy of the data
+# without the title picture) and while the game runs with no box. Each time the game must
+# end promptly and leave no window and no process (the boxes are child processes) behind.
+#
+# Usage: signals.sh <game executable> <data folder>
+set -Eeuo pipefail
+
+game=$(realpath "$1")
+data=$(realpath "$2")
+
+readonly kGameClass="zolmekia"  # only the game window has a class
+readonly kEndSeconds=5          # generous: the game ends well within a second
+
+xvfb_pid=""
+game_pid=""
+scratch=$(mktemp -d)
+cleanup() {
+  [[ -n "$game_pid" ]] && kill -KILL -- "-$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'echo "signals: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+fail() {
+  echo "signals: FAILED: $*" >&2
+  [[ -s "$scratch/game.log" ]] && tail -n 20 "$scratch/game.log" >&2
+  exit 1
+}
+
+# Polls the command every 0.1 s until it succeeds, for at most the given seconds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local until=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < until)) || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+
+# Shown top-level windows (xdotool lists the root window too).
+top_windows() {
+  local root
+  root=$(($(xwininfo -root | awk '/Window id:/ {print $4}')))
+  xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null | grep -vx "$root" || true
+}
+game_windows() { xdotool search --class "^${kGameClass}\$" 2>/dev/null || true; }
+# A shown top-level window that is not the game's: a message box.
+box_open() { [[ -n "$(comm -23 <(top_windows | sort) <(game_windows | sort))" ]]; }
+game_window_open() { [[ -n "$(xdotool search --onlyvisible --class "^${kGameClass}\$" 2>/dev/null)" ]]; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 "Xvfb" test -s "$scratch/display"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+
+# A copy of the data whose title picture is missing: its loader shows a box.
+cp -r "$data" "$scratch/no_title"
+rm "$scratch/no_title/graph/title.png"
+
+# Starts the game in the folder, in a process group of its own.
+start_game() {
+  (cd "$1" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" exec setsid "$game") >"$scratch/game.log" 2>&1 &
+  game_pid=$!
+}
+
+answer_question_no() {
+  wait_for 20 "the full-screen question" box_open
+  xdotool windowfocus --sync "$(comm -23 <(top_windows | sort) <(game_windows | sort) | head -n 1)"
+  xdotool key Escape
+}
+
+# The processes of the game's process group that still run (a killed box may stay a
+# zombie until it is reaped, but it shows nothing).
+live_processes_of() {
+  ps -e -o pgid=,stat=,pid=,args= | awk -v group="$1" '$1 == group && $2 !~ /^Z/'
+}
+
+no_live_processes_of() { [[ -z "$(live_processes_of "$1")" ]]; }
+not() { ! "$@"; }
+
+# Sends the signal and checks that the game, its boxes and its windows are all gone.
+end_with() {
+  local signal=$1 when=$2 started=$EPOCHREALTIME
+  kill "-$signal" "$game_pid"
+  local until=$((SECONDS + kEndSeconds))
+  while kill -0 "$game_pid" 2>/dev/null; do
+    ((SECONDS < until)) || fail "$when: the game still runs ${kEndSeconds} s after SIG$signal"
+    sleep 0.05
+  done
+  wait "$game_pid" 2>/dev/null || true
+  # The X server closes the windows of a connection that ended; a loaded machine may take
+  # a moment for that, but nothing may stay.
+  wait_for 3 "$when: no process of the game left ($(live_processes_of "$game_pid"))" \
+    no_live_processes_of "$game_pid"
+  wait_for 3 "$when: no box left on screen" not box_open
+  wait_for 3 "$when: no game window left on screen" not game_window_open
+  game_pid=""
+  echo "signals: $when: SIG$signal ended the game in $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s, nothing left behind"
+}
+
+for signal in TERM INT; do
+  start_game "$data"
+  wait_for 20 "the full-screen question" box_open
+  end_with "$signal" "start-up question open"
+done
+
+start_game "$scratch/no_title"
+answer_question_no
+wait_for 20 "the game window" game_window_open
+wait_for 20 "the load-failure box" box_open
+end_with TERM "load-failure box open"
+
+start_game "$data"
+answer_question_no
+wait_for 20 "the game window" game_window_open
+sleep 1
+box_open && fail "a box is open while the game runs"
+end_with TERM "game running"
+echo "signals: passed"
