@@ -15,7 +15,10 @@ void KitTestSetRandomSeed(std::uint32_t seed);
 
 // Input as the next pumps and reads see it (in addition to anything real).
 void KitTestSetKey(int keyCode, bool down);
-void KitTestReleaseAllKeys();
+// A key as the system reports it, by SDL scancode (SDL_SCANCODE_…): the kit's key table
+// turns it into the key code that the game reads.
+void KitTestSetScancode(int scancode, bool down);
+void KitTestReleaseAllKeys();  // test keys and scancodes alike
 void KitTestSetPadWord(int word);
 // Scripted input for whole runs: applied by the first KitPumpMessages after `frame`
 // frames have been presented (frame 0: before the first present).

@@ -4,6 +4,7 @@
 // and tools (the `kit_test` library); the shipped game links kit_hooks_none.cpp instead.
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -46,6 +47,10 @@ void ReleaseTestInput() {
   for (bool& key : TestKeys) key = false;
   TestPadWord = 0;
 }
+
+// SDL's keyboard state is the array it hands out, which its key events write and the kit's
+// snapshot reads; SDL keeps it across restarts.
+Uint8* SdlKeyboardState(int* count) { return const_cast<Uint8*>(SDL_GetKeyboardState(count)); }
 
 }  // namespace
 
@@ -117,6 +122,15 @@ void KitTestSetKey(int keyCode, bool down) {
 
 void KitTestReleaseAllKeys() {
   for (bool& key : TestKeys) key = false;
+  int count = 0;
+  Uint8* keys = SdlKeyboardState(&count);
+  std::fill(keys, keys + count, Uint8{0});
+}
+
+void KitTestSetScancode(int scancode, bool down) {
+  int count = 0;
+  Uint8* keys = SdlKeyboardState(&count);
+  if (scancode > SDL_SCANCODE_UNKNOWN && scancode < count) keys[scancode] = down ? 1 : 0;
 }
 
 void KitTestSetPadWord(int word) { TestPadWord = word; }

@@ -1,9 +1,11 @@
 // Hold counters of the keyboard and the pad, and the logical buttons built on them.
 #include "game/input.h"
 
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/kit.h"
@@ -37,32 +39,94 @@ TEST_F(InputTest, HeldKeyCountsRefreshesAndReleaseResets) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0}));
 }
 
-TEST_F(InputTest, EveryKeyDrivesItsLogicalButton) {
-  struct Binding {
-    int key;
-    int Pad_Config::*field;
-  };
-  const Binding bindings[] = {
-      {kKitKeyLeft, &Pad_Config::Left},
-      {kKitKeyUp, &Pad_Config::Up},
-      {kKitKeyRight, &Pad_Config::Right},
-      {kKitKeyDown, &Pad_Config::Down},
-      {kKitKeyZ, &Pad_Config::Z},
-      {kKitKeyX, &Pad_Config::X},
-      {kKitKeyA, &Pad_Config::A},
-      {kKitKeyS, &Pad_Config::S},
-      {kKitKeyC, &Pad_Config::C},
-      {kKitKeyEscape, &Pad_Config::Esc},
-      {kKitKeyLeftCtrl, &Pad_Config::LCtrl},
-  };
-  for (const Binding& binding : bindings) {
-    KitTestReleaseAllKeys();
-    Refresh();
-    KitTestSetKey(binding.key, true);
-    Refresh();
-    EXPECT_EQ(CheckStatePad(PadConfig.*binding.field), 1) << "key " << binding.key;
-    EXPECT_EQ(KeyCount[binding.key], 1);
+// The logical buttons by name, for the controls tables below.
+struct Logical_Button {
+  const char* name;
+  int Pad_Config::*field;
+};
+constexpr Logical_Button kLogicalButtons[] = {
+    {"Left", &Pad_Config::Left}, {"Up", &Pad_Config::Up},       {"Right", &Pad_Config::Right},
+    {"Down", &Pad_Config::Down}, {"Z", &Pad_Config::Z},         {"X", &Pad_Config::X},
+    {"A", &Pad_Config::A},       {"S", &Pad_Config::S},         {"C", &Pad_Config::C},
+    {"Esc", &Pad_Config::Esc},   {"LCtrl", &Pad_Config::LCtrl},
+};
+
+// The logical buttons pressed at the last refresh, by name.
+std::string PressedButtons() {
+  std::string pressed;
+  for (const Logical_Button& button : kLogicalButtons) {
+    if (CheckStatePad(PadConfig.*button.field) == kPressedNow) pressed += button.name;
   }
+  return pressed;
+}
+
+// Each key the player can press, as the system reports it, reaches its button and no other.
+TEST_F(InputTest, EveryKeyReachesItsButtonThroughTheKitsTable) {
+  const std::pair<int, const char*> keys[] = {
+      {SDL_SCANCODE_LEFT, "Left"},  {SDL_SCANCODE_UP, "Up"},       {SDL_SCANCODE_RIGHT, "Right"},
+      {SDL_SCANCODE_DOWN, "Down"},  {SDL_SCANCODE_Z, "Z"},         {SDL_SCANCODE_X, "X"},
+      {SDL_SCANCODE_A, "A"},        {SDL_SCANCODE_S, "S"},         {SDL_SCANCODE_C, "C"},
+      {SDL_SCANCODE_ESCAPE, "Esc"}, {SDL_SCANCODE_LCTRL, "LCtrl"},
+  };
+  for (const auto& [scancode, button] : keys) {
+    KitTestSetScancode(scancode, true);
+    Refresh();
+    EXPECT_EQ(PressedButtons(), button) << "scancode " << scancode;
+    KitTestSetScancode(scancode, false);
+    Refresh();
+  }
+}
+
+// What the player does with a controller: a button pressed or an axis pushed to its end.
+struct Pad_Control {
+  const char* name;
+  bool isAxis;
+  int id;  // KitTestPadButton or KitTestPadAxis
+  int value;
+  const char* button;
+};
+
+void SetPadControl(const Pad_Control& control, bool on) {
+  if (!control.isAxis) {
+    KitTestSetVirtualPadButton(control.id, on);
+    return;
+  }
+  const bool trigger =
+      control.id == kKitTestPadTriggerLeft || control.id == kKitTestPadTriggerRight;
+  KitTestSetVirtualPadAxis(control.id, on ? control.value : (trigger ? -32768 : 0));
+}
+
+// Every direction and button the game binds, from a controller through the kit's state word.
+TEST_F(InputTest, EveryPadControlReachesItsButton) {
+  if (!KitTestAttachVirtualPad()) GTEST_SKIP() << "SDL gives no virtual controller here";
+  const Pad_Control controls[] = {
+      {"d-pad left", false, kKitTestPadDpadLeft, 0, "Left"},
+      {"d-pad right", false, kKitTestPadDpadRight, 0, "Right"},
+      {"d-pad up", false, kKitTestPadDpadUp, 0, "Up"},
+      {"d-pad down", false, kKitTestPadDpadDown, 0, "Down"},
+      {"stick left", true, kKitTestPadLeftX, -32768, "Left"},
+      {"stick right", true, kKitTestPadLeftX, 32767, "Right"},
+      {"stick up", true, kKitTestPadLeftY, -32768, "Up"},
+      {"stick down", true, kKitTestPadLeftY, 32767, "Down"},
+      {"A", false, kKitTestPadA, 0, "Z"},
+      {"B", false, kKitTestPadB, 0, "X"},
+      {"Y", false, kKitTestPadY, 0, "LCtrl"},
+      {"left shoulder", false, kKitTestPadLeftShoulder, 0, "S"},
+      {"right shoulder", false, kKitTestPadRightShoulder, 0, "A"},
+      {"right trigger", true, kKitTestPadTriggerRight, 32767, "C"},
+      {"start", false, kKitTestPadStart, 0, "Esc"},
+  };
+  KitTestSetVirtualPadAxis(kKitTestPadTriggerLeft, -32768);
+  KitTestSetVirtualPadAxis(kKitTestPadTriggerRight, -32768);
+  Refresh();
+  for (const Pad_Control& control : controls) {
+    SetPadControl(control, true);
+    Refresh();
+    EXPECT_EQ(PressedButtons(), control.button) << control.name;
+    SetPadControl(control, false);
+    Refresh();
+  }
+  KitTestDetachVirtualPad();
 }
 
 TEST_F(InputTest, HandingAHeldButtonFromKeyToPadIsNoNewPress) {
