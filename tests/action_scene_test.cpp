@@ -14,6 +14,7 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/action_test_world.h"
+#include "tests/support/headless_game.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -191,6 +192,68 @@ TEST(ActionEncounter, FromSceneFourBackToTheStageWithOneChargeAndTheStageMusic) 
       EXPECT_EQ(music[2].handle, MusicTracks[c.expectedTrack]);
       EXPECT_EQ(music[2].fromStart, 1);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The encounter as the frame loop runs it from scene 4, on the shipped files.
+class ActionInPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game_.started());
+    SceneState = kSceneActionStart;
+    ASSERT_TRUE(game_.RunFrame());  // the set-up pass
+    ASSERT_EQ(SceneState, kSceneAction);
+  }
+  // Frames with the key held, until the ninja stands at x or the frames run out.
+  void RunHolding(int key, double x) {
+    KitTestSetKey(key, true);
+    for (int frame = 0; frame < 200 && ActionPlayer.X != x; ++frame) ASSERT_TRUE(game_.RunFrame());
+    KitTestSetKey(key, false);
+  }
+  HeadlessGame game_;
+};
+
+TEST_F(ActionInPlay, ArrowKeysRunTheNinjaAndTheViewFollowsHimAcrossTheWorld) {
+  RunHolding(kKitKeyRight, kActionWorldWidth);
+  EXPECT_EQ(ActionPlayer.X, kActionWorldWidth);
+  EXPECT_EQ(ScrollX, kActionWorldWidth - kScreenWidth);  // the world's right edge in view
+  RunHolding(kKitKeyLeft, 0.0);
+  EXPECT_EQ(ActionPlayer.X, 0.0);
+  EXPECT_EQ(ScrollX, 0.0);
+}
+
+// Which sound each catch and hit plays, once, in the background, from its start.
+TEST_F(ActionInPlay, EveryCatchAndHitPlaysItsSound) {
+  struct Cue {
+    const char* what;
+    Action_Object* group;
+    const char* path;
+  };
+  const Cue cues[] = {
+      {"sushi", Sushi, "graph/アイテムゲット.wav"},
+      {"time item", TimeItems, "graph/アイテムゲット.wav"},
+      {"shuriken", Shuriken, "sound/se1.ogg"},
+      {"kunai dart", Kunai, "sound/se1.ogg"},
+      {"bomb", Bombs, "graph/爆発.wav"},
+  };
+  for (const Cue& cue : cues) {
+    ClearActionWorld();
+    ActionTime = kNoSpawnTime;
+    cue.group[0] = ActiveObject(ActionPlayer.X, ActionPlayer.Y, 5.0);
+    KitTestClearSoundLog();
+    UpdateActionObjects();
+    std::vector<std::string> played;
+    for (const KitTestSoundEvent& event : KitTestSoundLog()) {
+      if (event.kind != KitTestSoundEvent::kPlay) continue;
+      played.push_back(KitTestSoundPath(event.handle));
+      EXPECT_EQ(event.arg, kKitPlayBackground) << cue.what;
+      EXPECT_EQ(event.fromStart, kKitFromStart) << cue.what;
+    }
+    EXPECT_EQ(played, std::vector<std::string>{cue.path}) << cue.what;
   }
 }
 
