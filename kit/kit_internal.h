@@ -49,6 +49,7 @@ void KitStartText();
 void KitStopText();
 void KitStartAudio();
 void KitStopAudio();
+void KitStartWaitingSounds();  // each pump: copies played before their sound was decoded
 void KitStartInput();
 void KitStopInput();
 void KitStopFiles();
@@ -79,6 +80,7 @@ void KitSeedRandom(std::uint32_t seed);
 std::string KitSoundPath(int handle);
 int KitSoundMixerVolume(int volume);
 int KitSoundChannelCount();
+int KitSoundCopiesPlaying(int handle);
 std::size_t KitCachedTextCount();
 
 // Input: one pump's worth of events and the snapshot they leave.

@@ -7,14 +7,25 @@
 // and channels: every load gets a handle of its own, and memory and channels stay flat.
 // Handles of one file therefore share their copies; a volume set through one of them
 // holds for copies played through the others until they are played again.
+//
+// A load checks the file at once (format, sample rate, length: what refuses it) and hands
+// out its handle; the decoding itself runs on a background thread, one file after another
+// in the order loaded, so that start-up does not wait for a minute of music. A copy played
+// before its sound is decoded waits for it, counted as playing, and starts at the first
+// pump after the decoding ends; stopping the sound cancels it.
 #include "kit/kit_sound.h"
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/kit_internal.h"
@@ -41,15 +52,34 @@ constexpr Uint32 kLowestSampleRate = 4000;
 constexpr Uint32 kHighestSampleRate = 192000;
 constexpr size_t kHeadBytes = 4096;  // of a file, for its format and its sample rate
 
+// A copy played before its sound was decoded: it starts once the sound is.
+struct Waiting_Play {
+  bool waiting = false;
+  int loops = 0;  // as Mix_PlayChannel takes them
+};
+
 // One decoded file with the mixer channels of its copies, shared by every handle that
-// loaded it.
+// loaded it. `chunk` and `decoded` are the decoding thread's until `decoded` is set, and
+// are read under DecodeMutex.
 struct Decoded_Sound {
-  Mix_Chunk* chunk = nullptr;
-  std::vector<int> channels;  // one mixer channel per playable copy
+  Mix_Chunk* chunk = nullptr;  // null once decoded: the decoding failed
+  bool decoded = false;
+  std::string path;
+  std::vector<int> channels;          // one mixer channel per playable copy
+  std::vector<Waiting_Play> waiting;  // one per copy
   size_t nextCopy = 0;
   std::string key;  // path, copies and the file's identity on disk
 };
 std::vector<std::unique_ptr<Decoded_Sound>> DecodedSounds;
+
+// The decoding thread and its queue of sounds to decode.
+std::mutex DecodeMutex;
+std::condition_variable DecodeQueued;
+std::condition_variable DecodeDone;
+std::deque<Decoded_Sound*> DecodeQueue;
+std::thread Decoder;
+bool DecoderStopping = false;
+bool AnyPlayWaiting = false;
 
 struct Kit_Sound {
   Decoded_Sound* decoded = nullptr;
@@ -168,11 +198,53 @@ bool SoundFileAcceptable(const char* path) {
   return true;
 }
 
-// Decodes a whole sound file into a chunk in the mixer's format; nullptr, with the reason
-// in SDL's error, for a file that is refused or cannot be decoded.
-Mix_Chunk* DecodeSoundFile(const char* path) {
-  if (!SoundFileAcceptable(path)) return nullptr;
-  return Mix_LoadWAV(path);
+// The decoding thread: each queued sound decoded whole into a chunk in the mixer's format.
+void DecodeQueuedSounds() {
+  std::unique_lock<std::mutex> lock(DecodeMutex);
+  for (;;) {
+    DecodeQueued.wait(lock, [] { return DecoderStopping || !DecodeQueue.empty(); });
+    if (DecoderStopping) return;
+    Decoded_Sound* sound = DecodeQueue.front();
+    DecodeQueue.pop_front();
+    lock.unlock();
+    Mix_Chunk* chunk = Mix_LoadWAV(sound->path.c_str());
+    if (chunk == nullptr) KitReportLoadFailure("sound", sound->path.c_str());
+    lock.lock();
+    sound->chunk = chunk;
+    sound->decoded = true;
+    DecodeDone.notify_all();
+  }
+}
+
+void QueueDecoding(Decoded_Sound* sound) {
+  std::lock_guard<std::mutex> lock(DecodeMutex);
+  if (!Decoder.joinable()) Decoder = std::thread(DecodeQueuedSounds);
+  DecodeQueue.push_back(sound);
+  DecodeQueued.notify_one();
+}
+
+void StopDecoding() {
+  {
+    std::lock_guard<std::mutex> lock(DecodeMutex);
+    DecoderStopping = true;
+    DecodeQueue.clear();
+  }
+  DecodeQueued.notify_all();
+  if (Decoder.joinable()) Decoder.join();
+  DecoderStopping = false;
+}
+
+// The sound's chunk once decoded (nullptr if that failed); false while it is being decoded.
+bool DecodedChunk(const Decoded_Sound& sound, Mix_Chunk** chunk) {
+  std::lock_guard<std::mutex> lock(DecodeMutex);
+  *chunk = sound.chunk;
+  return sound.decoded;
+}
+
+Mix_Chunk* WaitForChunk(const Decoded_Sound& sound) {
+  std::unique_lock<std::mutex> lock(DecodeMutex);
+  DecodeDone.wait(lock, [&] { return sound.decoded; });
+  return sound.chunk;
 }
 
 Decoded_Sound* FindDecoded(const std::string& key) {
@@ -182,7 +254,8 @@ Decoded_Sound* FindDecoded(const std::string& key) {
   return nullptr;
 }
 
-// The shared chunk and channels of the file, decoded now when no earlier load has it.
+// The shared chunk and channels of the file, checked and queued for decoding when no
+// earlier load has it.
 Decoded_Sound* DecodedFor(const char* path, int copies) {
   const std::string identity = KitFileIdentity(path);
   const std::string key = identity.empty()
@@ -191,16 +264,17 @@ Decoded_Sound* DecodedFor(const char* path, int copies) {
   if (!key.empty()) {
     if (Decoded_Sound* found = FindDecoded(key)) return found;
   }
-  Mix_Chunk* chunk = DecodeSoundFile(path);
-  if (chunk == nullptr) return nullptr;
+  if (!SoundFileAcceptable(path)) return nullptr;
   auto decoded = std::make_unique<Decoded_Sound>();
-  decoded->chunk = chunk;
+  decoded->path = path;
   decoded->key = key;
   for (int copy = 0; copy < copies; ++copy) decoded->channels.push_back(ChannelsInUse + copy);
+  decoded->waiting.resize(static_cast<size_t>(copies));
   ChannelsInUse += copies;
   Mix_AllocateChannels(ChannelsInUse);
   for (int channel : decoded->channels) Mix_Volume(channel, MIX_MAX_VOLUME);
   DecodedSounds.push_back(std::move(decoded));
+  QueueDecoding(DecodedSounds.back().get());
   return DecodedSounds.back().get();
 }
 
@@ -221,6 +295,8 @@ void KitStartAudio() {
 }
 
 void KitStopAudio() {
+  StopDecoding();
+  AnyPlayWaiting = false;
   if (MixerOpen) Mix_HaltChannel(-1);
   for (const auto& decoded : DecodedSounds) Mix_FreeChunk(decoded->chunk);
   DecodedSounds.clear();
@@ -261,11 +337,25 @@ int KitPlaySound(int handle, int type, int fromStart) {
       (type != kKitPlayWait && type != kKitPlayBackground && type != kKitPlayLoop))
     return -1;
   Decoded_Sound& decoded = *sound->decoded;
-  const int channel = decoded.channels[decoded.nextCopy];
+  const size_t copy = decoded.nextCopy;
+  const int channel = decoded.channels[copy];
   decoded.nextCopy = (decoded.nextCopy + 1) % decoded.channels.size();
-  if (fromStart == 0 && Mix_Playing(channel) != 0) return 0;
+  Waiting_Play& waiting = decoded.waiting[copy];
+  if (fromStart == 0 && (waiting.waiting || Mix_Playing(channel) != 0)) return 0;
   Mix_Volume(channel, MixerVolume(sound->volume));
-  if (Mix_PlayChannel(channel, decoded.chunk, type == kKitPlayLoop ? -1 : 0) < 0) return -1;
+  const int loops = type == kKitPlayLoop ? -1 : 0;
+  Mix_Chunk* chunk = nullptr;
+  if (!DecodedChunk(decoded, &chunk)) {
+    if (type != kKitPlayWait) {
+      Mix_HaltChannel(channel);  // the copy starts afresh once decoded
+      waiting = {true, loops};
+      AnyPlayWaiting = true;
+      return 0;
+    }
+    chunk = WaitForChunk(decoded);
+  }
+  waiting.waiting = false;
+  if (chunk == nullptr || Mix_PlayChannel(channel, chunk, loops) < 0) return -1;
   if (type == kKitPlayWait && !KitHookHeadless()) {
     while (Mix_Playing(channel) != 0) SDL_Delay(1);
   }
@@ -277,7 +367,27 @@ int KitStopSound(int handle) {
   Kit_Sound* sound = FindSound(handle);
   if (sound == nullptr) return -1;
   for (int channel : sound->decoded->channels) Mix_HaltChannel(channel);
+  for (Waiting_Play& waiting : sound->decoded->waiting) waiting.waiting = false;
   return 0;
+}
+
+void KitStartWaitingSounds() {
+  if (!AnyPlayWaiting) return;
+  AnyPlayWaiting = false;
+  for (const auto& decoded : DecodedSounds) {
+    Mix_Chunk* chunk = nullptr;
+    const bool ready = DecodedChunk(*decoded, &chunk);
+    for (size_t copy = 0; copy < decoded->waiting.size(); ++copy) {
+      Waiting_Play& waiting = decoded->waiting[copy];
+      if (!waiting.waiting) continue;
+      if (!ready) {
+        AnyPlayWaiting = true;
+        continue;
+      }
+      waiting.waiting = false;
+      if (chunk != nullptr) Mix_PlayChannel(decoded->channels[copy], chunk, waiting.loops);
+    }
+  }
 }
 
 int KitSetSoundVolume(int volume, int handle) {
@@ -295,4 +405,11 @@ std::string KitSoundPath(int handle) {
   return sound != nullptr ? sound->path : std::string();
 }
 int KitSoundMixerVolume(int volume) { return MixerVolume(volume); }
+int KitSoundCopiesPlaying(int handle) {
+  const Kit_Sound* sound = FindSound(handle);
+  if (sound == nullptr) return 0;
+  const std::vector<int>& channels = sound->decoded->channels;
+  return static_cast<int>(std::count_if(channels.begin(), channels.end(),
+                                        [](int channel) { return Mix_Playing(channel) != 0; }));
+}
 int KitSoundChannelCount() { return MixerOpen ? Mix_AllocateChannels(-1) : 0; }

@@ -43,9 +43,10 @@ struct KitTestSoundEvent {
 };
 const std::vector<KitTestSoundEvent>& KitTestSoundLog();
 void KitTestClearSoundLog();
-std::string KitTestSoundPath(int handle);  // "" for no such sound
-int KitTestMixerVolume(int volume);        // the mixer's 0..128 for a kit volume 0..255
-int KitTestSoundChannelCount();            // mixer channels allocated now
+std::string KitTestSoundPath(int handle);   // "" for no such sound
+int KitTestMixerVolume(int volume);         // the mixer's 0..128 for a kit volume 0..255
+int KitTestSoundChannelCount();             // mixer channels allocated now
+int KitTestSoundCopiesPlaying(int handle);  // copies of the sound that the mixer plays now
 
 // The debug text printed since the last present (what the next present would show),
 // and the text shown by the last present.

@@ -166,6 +166,8 @@ int KitTestMixerVolume(int volume) { return KitSoundMixerVolume(volume); }
 
 int KitTestSoundChannelCount() { return KitSoundChannelCount(); }
 
+int KitTestSoundCopiesPlaying(int handle) { return KitSoundCopiesPlaying(handle); }
+
 std::string KitTestPendingDebugText() { return KitPendingDebugText(); }
 
 std::string KitTestShownDebugText() { return KitShownDebugText(); }

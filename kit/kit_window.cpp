@@ -294,6 +294,7 @@ int KitPumpMessages() {
   if (!KitCore.started || State.closed) return -1;
   PollPendingEvents();
   if (!KitHookHeadless()) WaitWhileInactive();
+  KitStartWaitingSounds();
   if (KitHookPumped()) State.closed = true;
   KitTakeKeyboardSnapshot();
   return State.closed ? -1 : 0;

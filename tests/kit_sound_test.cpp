@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -123,6 +125,31 @@ TEST_F(KitSound, LoadingAgainSharesTheSoundAndItsChannels) {
   folder_.WriteFile("sound/beep.wav", TinyWav(1600));
   EXPECT_GT(KitLoadSound("sound/beep.wav", 3, -1), last);
   EXPECT_EQ(KitTestSoundChannelCount(), channels + 3);
+}
+
+// Sounds are decoded on a background thread, one after another, after their handles are
+// handed out. A copy played before its sound is decoded starts once it is, unless the sound
+// was stopped in between.
+TEST_F(KitSound, CopiesPlayedBeforeDecodingStartOnceDecodedUnlessStopped) {
+  folder_.WriteFile("sound/long.wav", TinyWav(8000 * 200));  // keeps the decoder busy a while
+  folder_.WriteFile("sound/stopped.wav", TinyWav(1600));
+  folder_.WriteFile("sound/last.wav", TinyWav(2400));
+  ASSERT_GT(KitLoadSound("sound/long.wav", 1, -1), 0);
+  const int played = KitLoadSound("sound/beep.wav", 3, -1);
+  const int stopped = KitLoadSound("sound/stopped.wav", 3, -1);
+  const int last = KitLoadSound("sound/last.wav", 3, -1);
+  EXPECT_EQ(KitPlaySound(played, kKitPlayLoop, 1), 0);
+  EXPECT_EQ(KitPlaySound(stopped, kKitPlayLoop, 1), 0);
+  EXPECT_EQ(KitStopSound(stopped), 0);
+  EXPECT_EQ(KitPlaySound(last, kKitPlayLoop, 1), 0);
+  // The last sound is decoded after the others: once it plays, every one is decoded.
+  for (int pump = 0; pump < 2000 && KitTestSoundCopiesPlaying(last) == 0; ++pump) {
+    KitPumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(KitTestSoundCopiesPlaying(last), 1);
+  EXPECT_EQ(KitTestSoundCopiesPlaying(played), 1);
+  EXPECT_EQ(KitTestSoundCopiesPlaying(stopped), 0);
 }
 
 // Hostile files under a sound's name: refused before they are decoded whole (a 1 Hz WAV
