@@ -98,4 +98,9 @@ void KitTestDetachVirtualPad();
 
 // Window state, for start-up tests.
 bool KitTestIsFullscreen();
+bool KitTestIsResizable();
 std::string KitTestWindowCaption();
+// The window sized as a player would drag it (seen by the next pump), and a pixel of what
+// the last present showed in it, as 0x00RRGGBB.
+void KitTestResizeWindow(int width, int height);
+std::uint32_t KitTestReadWindowPixel(int x, int y);

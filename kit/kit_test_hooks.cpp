@@ -214,7 +214,27 @@ bool KitTestWritePng(const char* path, int width, int height,
 
 bool KitTestIsFullscreen() { return KitWindowIsFullscreen(); }
 
+bool KitTestIsResizable() {
+  return KitCore.window != nullptr &&
+         (SDL_GetWindowFlags(KitCore.window) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
 std::string KitTestWindowCaption() { return KitWindowCaption(); }
+
+void KitTestResizeWindow(int width, int height) {
+  if (KitCore.window != nullptr) SDL_SetWindowSize(KitCore.window, width, height);
+}
+
+std::uint32_t KitTestReadWindowPixel(int x, int y) {
+  if (!KitCore.started) return 0;
+  SDL_SetRenderTarget(KitCore.renderer, nullptr);
+  const SDL_Rect pixel = {x, y, 1, 1};
+  Uint32 value = 0;
+  const bool read =
+      SDL_RenderReadPixels(KitCore.renderer, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4) == 0;
+  SDL_SetRenderTarget(KitCore.renderer, KitCore.target);
+  return read ? value & 0x00FFFFFF : 0;
+}
 
 size_t KitTestCachedTextCount() { return KitCachedTextCount(); }
 

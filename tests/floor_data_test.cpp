@@ -8,6 +8,7 @@
 
 #include "game/characters.h"
 #include "game/stage.h"
+#include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/stage_fixture.h"
 #include "tests/support/test_support.h"
@@ -253,6 +254,29 @@ TEST_F(FloorData, ChangeFloorLoadsTheFloorsMapAndExactlyItsEnemies) {
   for (int slot = 25; slot <= 34; ++slot) EXPECT_EQ(Enemies[slot].state, 0) << slot;
   EXPECT_EQ(Stage.Floor, 1);  // the caller sets the floor
   EXPECT_EQ(KitTestMessageBoxLog(), Messages{});
+}
+
+// The kit has 16 open files; a reader that kept one would empty the castle after a few games.
+TEST_F(FloorData, EveryReadGivesItsFileBack) {
+  constexpr int kKitFileSlots = 16;
+  Lines map1 = MapLines(64, 64, 1), enemies1 = EnemyLines(24, 100);
+  for (Lines* lines : {&map1, &enemies1}) lines->insert(lines->end(), {"-1", "1,2,3,4"});
+  dir.WriteFile("sound/stage.csv", Join(map1));  // floor 1 stops at its end marks
+  dir.WriteFile("sound/enemy.csv", Join(enemies1));
+  dir.WriteFile("sound/stage2.csv", Join(MapLines(64, 64, 2)));  // floor 2 reads to the end
+  dir.WriteFile("sound/enemy2.csv", Join(EnemyLines(34, 200)));
+  for (int round = 0; round <= kKitFileSlots; ++round) {
+    ChangeFloor(1);
+    ChangeFloor(2);
+  }
+  ExpectMap([](int x, int y) { return FixtureCode(x, y, 2); });
+  for (int slot = 1; slot <= 34; ++slot) ExpectEnemyOfLine(slot, 200);
+  EXPECT_EQ(KitTestMessageBoxLog(), Messages{});
+  std::vector<int> files;
+  for (int slot = 0; slot < kKitFileSlots; ++slot)
+    files.push_back(KitOpenFile("sound/stage.csv", 0));
+  for (int file : files) EXPECT_GT(file, 0);
+  for (int file : files) KitCloseFile(file);
 }
 
 TEST_F(FloorData, OtherFloorsClearEveryEnemyAndReadNothing) {

@@ -123,6 +123,7 @@ TEST_P(StartUpQuestion, YesGivesFullScreenAnythingElseAWindow) {
   ASSERT_EQ(StartUpGame(), 0);
   EXPECT_EQ(KitTestIsFullscreen(), GetParam().fullscreen);
   EXPECT_EQ(KitTestWindowCaption(), "ゾルメキア");
+  EXPECT_TRUE(KitTestIsResizable());
   ASSERT_FALSE(KitTestMessageBoxLog().empty());
   EXPECT_EQ(KitTestMessageBoxLog().front(), "フルスクリーンにしますか？");
   KitShutDown();

@@ -2,6 +2,9 @@
 // pump with scripted closing, presenting with the debug text, and the screen-mode refusal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/support/test_support.h"
@@ -106,6 +109,48 @@ TEST(KitWindow, PresentKeepsTheBackBufferForReadingBack) {
   EXPECT_EQ(PixelAt(9, 9), (Rgb{1, 2, 3}));
   KitFillBox(10, 10, 20, 20, KitPackColour(4, 5, 6), 1);  // drawing goes on into the target
   EXPECT_EQ(PixelAt(10, 10), (Rgb{4, 5, 6}));
+}
+
+// A resized window shows the whole picture as large as fits, centred, with black bars.
+TEST(KitWindow, ResizedWindowShowsThePictureLetterboxed) {
+  struct Window_Case {
+    int width, height;
+    int x, y, w, h;  // where the picture lands
+  };
+  const Window_Case cases[] = {
+      {1280, 960, 0, 0, 1280, 960},   // twice the size, no bars
+      {1000, 500, 166, 0, 667, 500},  // wide: bars left and right
+      {640, 960, 0, 240, 640, 480},   // tall: bars above and below
+      {320, 480, 0, 120, 320, 240},   // smaller than the picture
+  };
+  const Rgb kRed = {255, 0, 0}, kBlack = {0, 0, 0};
+  const auto windowPixel = [](int x, int y) {
+    const std::uint32_t pixel = KitTestReadWindowPixel(x, y);
+    return Rgb{static_cast<int>(pixel >> 16), static_cast<int>((pixel >> 8) & 0xFF),
+               static_cast<int>(pixel & 0xFF)};
+  };
+  HeadlessKit kit;
+  for (const Window_Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    KitTestResizeWindow(c.width, c.height);
+    KitPumpMessages();
+    KitFillBox(0, 0, 640, 480, KitPackColour(255, 0, 0), 1);
+    KitPresentFrame();
+    EXPECT_EQ(windowPixel(c.x, c.y), kRed);
+    EXPECT_EQ(windowPixel(c.x + c.w - 1, c.y + c.h - 1), kRed);
+    if (c.x > 0) {
+      EXPECT_EQ(windowPixel(c.x - 1, c.y + c.h / 2), kBlack);
+    }
+    if (c.x + c.w < c.width) {
+      EXPECT_EQ(windowPixel(c.x + c.w, c.y + c.h / 2), kBlack);
+    }
+    if (c.y > 0) {
+      EXPECT_EQ(windowPixel(c.x + c.w / 2, c.y - 1), kBlack);
+    }
+    if (c.y + c.h < c.height) {
+      EXPECT_EQ(windowPixel(c.x + c.w / 2, c.y + c.h), kBlack);
+    }
+  }
 }
 
 }  // namespace

@@ -361,6 +361,7 @@ TEST_F(StairsScene, StairsLeadBothWaysAndLoadTheFloorsEnemies) {
   EXPECT_EQ(Player.y, 26);
   ExpectUsualSwitch(kSceneStage);
   EXPECT_EQ(Enemies[1].x, 50);
+  EXPECT_EQ(Enemies[1].dir, kFacingDown);  // the turn was taken on the floor left behind
   EXPECT_EQ(Enemies[34].state, kEnemyActive);
   EXPECT_EQ(Stage.Map[1][12], kSquareWall);  // no escape yet
 
@@ -373,6 +374,7 @@ TEST_F(StairsScene, StairsLeadBothWaysAndLoadTheFloorsEnemies) {
   EXPECT_EQ(Player.y, 20);
   ExpectUsualSwitch(kSceneStage);
   EXPECT_EQ(Enemies[1].x, 40);
+  EXPECT_EQ(Enemies[1].dir, kFacingDown);
   EXPECT_EQ(Enemies[25].state, kEnemyAbsent);
 }
 

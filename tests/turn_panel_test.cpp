@@ -129,4 +129,28 @@ TEST_F(PanelPixels, TurnCountIsDrawnInBlackOnTheGround) {
   EXPECT_GT(dark, 20);
 }
 
+// Each count shows as its own picture: the panel tells the score, whatever the number.
+TEST_F(PanelPixels, EachTurnCountShowsDifferently) {
+  const int font = KitCreateFont(nullptr, 28, 5, kKitFontAntialiased, -1, -1, 0, -1);
+  const auto panelFor = [font](int turns) {
+    Player.turns = turns;
+    KitClearTarget(nullptr);
+    DrawTurnPanel(font);
+    std::vector<Rgb> panel;
+    for (int y = 4; y < 34; ++y) {
+      for (int x = 4; x < 160; ++x) panel.push_back(PixelAt(x, y));
+    }
+    return panel;
+  };
+  const int counts[] = {0, 7, 70, 1234};
+  std::vector<std::vector<Rgb>> panels;
+  for (int turns : counts) panels.push_back(panelFor(turns));
+  for (size_t i = 0; i < panels.size(); ++i) {
+    for (size_t j = i + 1; j < panels.size(); ++j) {
+      EXPECT_NE(panels[i], panels[j]) << counts[i] << " and " << counts[j] << " look alike";
+    }
+  }
+  EXPECT_EQ(panelFor(7), panels[1]);
+}
+
 }  // namespace
