@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/action_setup.h"
 #include "game/characters.h"
+#include "game/enemies.h"
 #include "game/input.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/headless_game.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -227,6 +230,73 @@ TEST_F(FramePassTest, ResultInputIgnoresPressesWhileLocked) {
   RunResultInput();
   EXPECT_EQ(PadCount[PadConfig.Z], 0);  // not even refreshed
   EXPECT_EQ(SwitchCountdown, 0);
+}
+
+// ---- What start-up sets that a player sees, on the shipped pictures ----
+
+class StartUpLooks : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game_.started()); }
+  HeadlessGame game_;
+};
+
+// Every sprite of the castle and the mini-game drawn with transparency on shows the ground
+// wherever it is key green: no green fringe round any figure.
+TEST_F(StartUpLooks, KeyGreenIsClearInEverySprite) {
+  InitAction();  // the mini-game's pictures too
+  std::vector<int> sprites = {King.image,    ExclamationImage, SushiImage, TimeItemImage,
+                              ShurikenImage, KunaiImage,       BombImage};
+  sprites.insert(sprites.end(), std::begin(Player.images), std::end(Player.images));
+  sprites.insert(sprites.end(), std::begin(EnemyImages), std::end(EnemyImages));
+  sprites.insert(sprites.end(), std::begin(ActionPlayerImages), std::end(ActionPlayerImages));
+  constexpr int kSide = 32;
+  const Rgb kGround = {10, 20, 30}, kGreen = {0, 255, 0};
+  const auto drawn = [&](int image, int transparent) {
+    KitFillBox(0, 0, kSide, kSide, KitPackColour(kGround.r, kGround.g, kGround.b), kKitFilled);
+    KitDrawImageStretched(0, 0, kSide, kSide, image, transparent);
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) pixels.push_back(PixelAt(x, y));
+    }
+    return pixels;
+  };
+  int keyed = 0;
+  for (int image : sprites) {
+    ASSERT_GT(image, 0);
+    const std::vector<Rgb> solid = drawn(image, kKitSolid);
+    const std::vector<Rgb> clear = drawn(image, kKitTransparent);
+    int green = 0;
+    for (size_t i = 0; i < solid.size(); ++i) {
+      if (solid[i] == kGreen && !(clear[i] == kGround)) ++green;
+      if (solid[i] == kGreen) ++keyed;
+    }
+    EXPECT_EQ(green, 0) << "image " << image << " shows key green";
+  }
+  EXPECT_GT(keyed, 0);  // the shipped sprites do use the key
+}
+
+// Each font as tall as the size it was made for: the result's and the banner's texts large.
+TEST_F(StartUpLooks, EveryFontHasItsSize) {
+  const int sizes[kFontSlots] = {28, 28, 64, 28, 50, 28};
+  const auto textHeight = [](int font) {
+    KitFillBox(0, 0, 300, 100, KitPackColour(0, 0, 0), kKitFilled);
+    KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font, "寿司");
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 300; x += 2) {
+        if (PixelAt(x, y).r < 128) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+    return bottom - top;
+  };
+  for (int slot = 0; slot < kFontSlots; ++slot) {
+    const int reference =
+        KitCreateFont(nullptr, sizes[slot], 5, kKitFontAntialiased, -1, -1, 0, -1);
+    EXPECT_EQ(textHeight(Fonts[slot]), textHeight(reference)) << "font " << slot;
+  }
 }
 
 }  // namespace
