@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "game/action_update.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -268,12 +270,17 @@ TEST_F(ActionItems, AHitCanMakeThisFrameASpawnFrame) {
 }
 
 TEST_F(ActionItems, AnObjectSpawnedThisFrameIsNeitherMovedNorTested) {
+  constexpr std::uint32_t kSeed = 99;
+  Expected_Draws draws(kSeed);
   ActionPlayer.X = 0;
-  ActionPlayer.Y = 0;  // where a shuriken would enter with a zero draw
+  ActionPlayer.Y = draws.Next(470);  // right where the shuriken enters: a test would hit him
+  KitTestSetRandomSeed(kSeed);
   ActionTime = 60;
   UpdateShuriken();
   EXPECT_TRUE(Shuriken[0].Active);
   EXPECT_EQ(Shuriken[0].X, 0.0);
+  EXPECT_EQ(Shuriken[0].Y, ActionPlayer.Y);
+  EXPECT_EQ(ActionTime, 60);  // no penalty either
 }
 
 struct End_Case {

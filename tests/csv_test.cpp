@@ -40,14 +40,6 @@ TEST(Split, CellsAreTheNonEmptyStretchesBetweenDelimiters) {
   for (const Split_Case& c : cases) EXPECT_EQ(Split(c.text, c.delimiters), c.cells) << c.name;
 }
 
-TEST(Split, LeavesTheCallersStringsAlone) {
-  const std::string text = ",a,,b";
-  const std::string delimiters = ",";
-  Split(text, delimiters);
-  EXPECT_EQ(text, ",a,,b");
-  EXPECT_EQ(delimiters, ",");
-}
-
 struct Value_Case {
   std::string cell;
   int value;

@@ -273,6 +273,11 @@ TEST_F(StageScene, EncounterCountdownFadesAndRemovesTheSpotters) {
   };
   for (const Countdown_Case& c : cases) {
     SetUp();
+    // Floor only round the ninja: the thousands of frames draw a few squares, not the castle.
+    FillMap(kSquareVoid);
+    for (int x = 15; x <= 25; ++x) {
+      for (int y = 15; y <= 25; ++y) Stage.Map[x][y] = kSquareFloor;
+    }
     auto zDown = [&c](int frame) {
       for (int z : c.zFrames) {
         if (z == frame) return true;
