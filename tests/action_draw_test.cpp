@@ -10,6 +10,7 @@
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 #include "tests/action_test_world.h"
+#include "tests/support/fixture_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -238,6 +239,66 @@ TEST_F(ActionDraw, WallpaperScrollsAndTheNinjaShowsTheTileOfItsFacing) {
   ActionPlayer.Facing = kActionFacingLeft;
   DrawFrame();
   EXPECT_EQ(PixelAt(320, 200), kRed);
+}
+
+// Every picture of the mini-game's objects: its own image, one and a half times its size,
+// centred on the object; and what lies over what.
+TEST_F(ActionDraw, EveryObjectShowsItsPictureAtItsScaleInItsLayer) {
+  TempDataDir dir;
+  struct Object_Picture {
+    const char* path;
+    Action_Object* group;
+    Rgb colour;
+  };
+  const Object_Picture pictures[] = {
+      {"graph/寿司.png", Sushi, {250, 120, 0}},
+      {"graph/タイマー.png", TimeItems, {0, 200, 200}},
+      {"graph/スリケン.png", Shuriken, {120, 0, 160}},
+      {"graph/クナイダート.png", Kunai, {160, 160, 40}},
+      {"graph/ボム.png", Bombs, {90, 90, 90}},
+  };
+  constexpr int kSide = 16;  // drawn 24 x 24: 12 pixels left and above the centre, 11 after
+  for (const Object_Picture& picture : pictures) {
+    ASSERT_TRUE(WriteKeyedPicture(picture.path, kSide, kSide, picture.colour, 0));
+  }
+  ASSERT_TRUE(WriteTwoColourPicture("graph/ninja_pyonpyon.png", 64, 32, kRed, kBlue));
+  InitAction();
+  ClearActionWorld();  // no platforms, the ninja at the start, no scroll
+
+  int x = 60;
+  for (const Object_Picture& picture : pictures) {
+    picture.group[0] = ActiveObject(x, 200, 5, 0, 1);  // a bomb still falling shows no blast
+    x += 100;
+  }
+  DrawFrame();
+  x = 60;
+  for (const Object_Picture& picture : pictures) {
+    SCOPED_TRACE(picture.path);
+    EXPECT_EQ(PixelAt(x, 200), picture.colour);
+    EXPECT_EQ(PixelAt(x - 12, 188), picture.colour);
+    EXPECT_EQ(PixelAt(x + 11, 211), picture.colour);
+    EXPECT_EQ(PixelAt(x - 13, 200), kBackground);
+    EXPECT_EQ(PixelAt(x + 12, 200), kBackground);
+    EXPECT_EQ(PixelAt(x, 187), kBackground);
+    EXPECT_EQ(PixelAt(x, 212), kBackground);
+    x += 100;
+  }
+
+  // Each object over the ninja, the platforms over the objects, the panel over everything.
+  ClearActionWorld();
+  for (const Object_Picture& picture : pictures) {
+    SCOPED_TRACE(picture.path);
+    picture.group[0] = ActiveObject(ActionPlayer.X, ActionPlayer.Y, 5, 0, 1);
+    picture.group[1] = ActiveObject(300, 100, 5, 0, 1);
+    picture.group[2] = ActiveObject(120, 30, 5, 0, 1);
+    FixedBlocks[0] = ActiveBlock(300, 100, 20);
+    DrawFrame();
+    EXPECT_EQ(PixelAt(static_cast<int>(ActionPlayer.X), static_cast<int>(ActionPlayer.Y)),
+              picture.colour);
+    EXPECT_EQ(PixelAt(300, 100), kBlack);
+    EXPECT_EQ(PixelAt(120, 30), kPanel);
+    for (int slot = 0; slot < 3; ++slot) picture.group[slot].Active = false;
+  }
 }
 
 }  // namespace

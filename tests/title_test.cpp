@@ -149,6 +149,7 @@ TEST_F(TitleScreen, ZHeldFromTheResultDoesNotStartAGame) {
     }
   }
   EXPECT_EQ(musicPass, 78);  // the lock stands at 1 in press + 78
+  ASSERT_FALSE(KitTestSoundLog().empty());
   const KitTestSoundEvent& play = KitTestSoundLog().back();
   EXPECT_EQ(play.kind, KitTestSoundEvent::kPlay);
   EXPECT_EQ(play.arg, kKitPlayLoop);
