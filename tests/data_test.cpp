@@ -219,9 +219,8 @@ constexpr int kMixerRate = 44100;
 constexpr double kFullScale = 32768.0;
 constexpr double kPeakCeilingDb = -1.0;
 constexpr double kLoudnessWindowDb = 6.0;
-constexpr double kAlarmAboveMusicDb = 3.0;  // loud enough to alarm, not to drown
-constexpr double kSilenceDb = -60.0;        // over the first and the last 10 ms
-constexpr int kEdgeFrames = kMixerRate / 100;
+constexpr double kAlarmAboveMusicDb = 3.0;                  // loud enough to alarm, not to drown
+constexpr std::size_t kSilentGapFrames = kMixerRate / 100;  // 10 ms of silence: a gap
 // A click is a step across the join larger than the steps of the wave right beside it.
 constexpr int kJoinNeighbourhood = 16;  // frames, a third of a millisecond either side
 
@@ -245,11 +244,16 @@ struct Decoded_Sound {
     for (std::int16_t sample : samples) sum += (sample / kFullScale) * (sample / kFullScale);
     return samples.empty() ? 0 : std::sqrt(sum / samples.size());
   }
-  double PeakOver(std::size_t first, std::size_t count, int channel) const {
-    double peak = 0;
-    for (std::size_t frame = first; frame < first + count; ++frame)
-      peak = std::max(peak, std::abs(at(frame, channel)));
-    return peak;
+  // The longest run of frames that the mixer turns to silence at this mixer volume (it
+  // scales by volume / 128 in integers), the loop's end and start taken as one run.
+  std::size_t LongestSilence(int mixerVolume, int channel) const {
+    std::size_t longest = 0, run = 0;
+    for (std::size_t i = 0; i < frames() + kSilentGapFrames; ++i) {
+      const int sample = samples[(i % frames()) * channels + channel];
+      run = sample * mixerVolume / 128 == 0 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    return longest;
   }
   double LargestStep(std::size_t first, std::size_t count, int channel) const {
     double step = 0;
@@ -291,11 +295,13 @@ class ShippedSounds : public ::testing::Test {
     if (started_) KitShutDown();
   }
 
-  // The mixer's gain at the volume the game set; a sound never given one plays at full.
-  double Gain(const std::string& path) const {
+  // The mixer's volume (0..128) at the volume the game set; a sound never given one plays
+  // at full.
+  int MixerVolume(const std::string& path) const {
     const auto found = volumes_.find(path);
-    return KitTestMixerVolume(found != volumes_.end() ? found->second : 255) / 128.0;
+    return KitTestMixerVolume(found != volumes_.end() ? found->second : 255);
   }
+  double Gain(const std::string& path) const { return MixerVolume(path) / 128.0; }
   double HeardRmsDb(const std::string& path) const {
     return Decibels(sounds_.at(path).Rms() * Gain(path));
   }
@@ -323,11 +329,10 @@ TEST_F(ShippedSounds, EveryLoopIsWholeAndJoinsWithoutGapOrClick) {
                     << ": encoder padding or a lost tail";
       continue;
     }
-    const std::size_t edge = kEdgeFrames, near = kJoinNeighbourhood;
+    const std::size_t near = kJoinNeighbourhood;
     for (int channel = 0; channel < decoded.channels; ++channel) {
-      EXPECT_GT(Decibels(decoded.PeakOver(0, edge, channel)), kSilenceDb) << "leading silence";
-      EXPECT_GT(Decibels(decoded.PeakOver(frames - edge, edge, channel)), kSilenceDb)
-          << "trailing silence";
+      EXPECT_LT(decoded.LongestSilence(MixerVolume(sound.path), channel), kSilentGapFrames)
+          << "silent as heard, channel " << channel;
       const double join = std::abs(decoded.at(0, channel) - decoded.at(frames - 1, channel));
       const double around = std::max(decoded.LargestStep(0, near, channel),
                                      decoded.LargestStep(frames - near, near, channel));

@@ -6,8 +6,9 @@ Ogg Vorbis (oggenc), MP3 (lame) and WAV.
 Looped sounds join without a gap or a click: each is a whole number of bars (or
 strikes), what rings past the loop point is folded back onto its start, and
 everything is made at the mixer's own rate, so that the decoder hands the mixer
-exactly the samples made here (lame's gapless header trims the encoder's
-padding; a rate converter would drop or smear the last samples).
+exactly the samples made here (lame's info tag trims the encoder's padding; a
+rate converter would drop or smear the last samples), and a looped MP3 carries
+the loop's other end on either side (see encode).
 
 Levels are set for the volumes the game plays at: music at 183, which the
 kit's curve turns into MUSIC_GAIN_DB, effects at 255 (full). Every sound is
@@ -86,6 +87,14 @@ def bass(freq, length):
     return tone * np.exp(-t * 3.0) * np.minimum(1.0, t / 0.005) * np.clip((length + 0.3 - t) / 0.3, 0, 1) * 0.8
 
 
+def drone(freq, length):
+    """A held reed tone that swells in and out: notes back to back never leave silence."""
+    n = int((length + 0.6) * RATE)
+    t = times(n)
+    tone = sum(a * np.sin(2 * np.pi * freq * k * t) for k, a in ((1, 1.0), (2, 0.4), (3, 0.15)))
+    return tone * np.minimum(1.0, t / 0.4) * np.clip((length + 0.6 - t) / 0.6, 0, 1) * 0.5
+
+
 def noise(n, smooth):
     """Noise through a moving average of `smooth` samples at 22050 Hz (the rate
     its colour was tuned at)."""
@@ -94,18 +103,23 @@ def noise(n, smooth):
     return np.convolve(white, np.ones(smooth) / smooth, mode="same") if smooth > 1 else white
 
 
+def onset(t):
+    """A millisecond's rise: a hit of noise starting at full strength would click."""
+    return np.minimum(1.0, t / 0.001)
+
+
 def drum(name, _length):
     if name == "T":  # taiko: deep skin with a falling pitch
         n = int(0.7 * RATE)
         t = times(n)
         pitch = 62 + 50 * np.exp(-t * 18)
         body = np.sin(2 * np.pi * np.cumsum(pitch) / RATE) * np.exp(-t * 6)
-        return (body + 0.25 * noise(n, 8) * np.exp(-t * 30)) * 1.0
+        return (body + 0.25 * noise(n, 8) * np.exp(-t * 30)) * onset(t)
     if name == "t":  # shime-daiko: small tight drum
         n = int(0.25 * RATE)
         t = times(n)
         body = np.sin(2 * np.pi * np.cumsum(180 + 90 * np.exp(-t * 40)) / RATE) * np.exp(-t * 20)
-        return (body + 0.35 * noise(n, 3) * np.exp(-t * 45)) * 0.6
+        return (body + 0.35 * noise(n, 3) * np.exp(-t * 45)) * onset(t) * 0.6
     if name == "k":  # wood clappers
         n = int(0.08 * RATE)
         t = times(n)
@@ -113,11 +127,12 @@ def drum(name, _length):
     if name == "s":  # a brush of noise
         n = int(0.1 * RATE)
         t = times(n)
-        return np.diff(noise(n + 1, 1)) * np.exp(-t * 50) * 0.12
+        return np.diff(noise(n + 1, 1)) * np.exp(-t * 50) * onset(t) * 0.12
     raise ValueError(f"unknown drum '{name}'")
 
 
-INSTRUMENTS = {"koto": koto, "shamisen": shamisen, "shakuhachi": shakuhachi, "bass": bass, "drums": drum}
+INSTRUMENTS = {"koto": koto, "shamisen": shamisen, "shakuhachi": shakuhachi, "bass": bass,
+               "drone": drone, "drums": drum}
 
 
 # ------------------------------------------------------------ note lists --
@@ -280,7 +295,43 @@ def write_wav(samples, path):
         w.writeframes(data.tobytes())
 
 
-def encode(samples, path):
+LOOP_CONTEXT = 2048  # samples of a looped MP3's other end encoded on either side of it
+
+
+def crc16(data):
+    """The CRC of lame's info tag (CRC-16, polynomial 0x8005 reflected, from 0)."""
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def widen_gapless_trim(path, extra):
+    """Adds `extra` samples to the encoder delay and the padding that lame's info tag
+    gives, so that the decoder drops them at both ends (and fixes the tag's CRC)."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    tag = data.find(b"LAME")
+    crc_at = tag + 34  # the tag's own CRC covers the frame up to here
+    if tag < 0 or crc16(data[:crc_at]) != data[crc_at] << 8 | data[crc_at + 1]:
+        raise ValueError(f"{path}: no lame info tag in the first frame")
+    delay = (data[tag + 21] << 4 | data[tag + 22] >> 4) + extra
+    padding = ((data[tag + 22] & 15) << 8 | data[tag + 23]) + extra
+    if max(delay, padding) > 4095:
+        raise ValueError(f"{path}: the delay or the padding does not fit the tag")
+    data[tag + 21:tag + 24] = bytes([delay >> 4, (delay & 15) << 4 | padding >> 8, padding & 255])
+    crc = crc16(data[:crc_at])
+    data[crc_at:crc_at + 2] = bytes([crc >> 8, crc & 255])
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def encode(samples, path, looped=False):
+    """A looped MP3 is encoded with the loop's other end on either side, then the info
+    tag tells the decoder to drop that context: the codec sees no edge, so the join
+    decodes as smoothly as any other moment."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     kind = os.path.splitext(path)[1]
     if kind == ".wav":
@@ -288,12 +339,17 @@ def encode(samples, path):
         return
     with tempfile.TemporaryDirectory() as tmp:
         source = os.path.join(tmp, "source.wav")
+        context = LOOP_CONTEXT if looped and kind == ".mp3" else 0
+        if context:
+            samples = np.concatenate([samples[-context:], samples, samples[:context]])
         write_wav(samples, source)
         if kind == ".ogg":
             command = ["oggenc", "--quiet", "-q", "3", "-o", path, source]
         else:
             command = ["lame", "--quiet", "-V", "6", "--noreplaygain", source, path]
         subprocess.run(command, check=True)
+        if context:
+            widen_gapless_trim(path, context)
 
 
 MUSIC = {  # output file: note list
@@ -320,7 +376,7 @@ def main():
             continue
         samples = levelled(render_track(read_track(os.path.join(MUSIC_DIR, source))),
                            MUSIC_RMS_DB, looped=True)
-        encode(samples, os.path.join(out_dir, name))
+        encode(samples, os.path.join(out_dir, name), looped=True)
         print(f"gen_sound: {name} ({len(samples) / RATE:.1f} s)")
     for name, make in EFFECTS.items():
         if only and name not in only:
@@ -328,7 +384,7 @@ def main():
         looped = name == ALARM
         samples = make() if looped else fade_edges(make())
         samples = levelled(samples, EFFECT_RMS_DB, looped)
-        encode(samples, os.path.join(out_dir, name))
+        encode(samples, os.path.join(out_dir, name), looped)
         print(f"gen_sound: {name} ({len(samples) / RATE:.2f} s)")
     return 0
 
