@@ -99,6 +99,7 @@ void KitTestDetachVirtualPad();
 // Window state, for start-up tests.
 bool KitTestIsFullscreen();
 bool KitTestIsResizable();
+void KitTestWindowSize(int* width, int* height);  // 0 x 0 without a window
 std::string KitTestWindowCaption();
 // The window sized as a player would drag it (seen by the next pump), and a pixel of what
 // the last present showed in it, as 0x00RRGGBB.

@@ -221,6 +221,12 @@ bool KitTestIsResizable() {
 
 std::string KitTestWindowCaption() { return KitWindowCaption(); }
 
+void KitTestWindowSize(int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  if (KitCore.window != nullptr) SDL_GetWindowSize(KitCore.window, width, height);
+}
+
 void KitTestResizeWindow(int width, int height) {
   if (KitCore.window != nullptr) SDL_SetWindowSize(KitCore.window, width, height);
 }

@@ -127,6 +127,12 @@ TEST_P(StartUpQuestion, YesGivesFullScreenAnythingElseAWindow) {
   EXPECT_EQ(KitTestIsFullscreen(), GetParam().fullscreen);
   EXPECT_EQ(KitTestWindowCaption(), "ゾルメキア");
   EXPECT_TRUE(KitTestIsResizable());
+  if (!GetParam().fullscreen) {
+    int width = 0, height = 0;
+    KitTestWindowSize(&width, &height);
+    EXPECT_EQ(width, 640);  // the picture's own size
+    EXPECT_EQ(height, 480);
+  }
   ASSERT_FALSE(KitTestMessageBoxLog().empty());
   EXPECT_EQ(KitTestMessageBoxLog().front(), "フルスクリーンにしますか？");
   KitShutDown();
@@ -146,6 +152,10 @@ TEST(ProgramRun, SoundEffectsAt255MusicAt183AndTheOpeningLooped) {
   ASSERT_EQ(StartUpGame(), 0);
   std::vector<int> effectVolumes, musicVolumes;
   for (const KitTestSoundEvent& event : KitTestSoundLog()) {
+    // Three copies of each: a sound started again while it plays overlaps itself.
+    if (event.kind == KitTestSoundEvent::kLoad) {
+      EXPECT_EQ(event.arg, 3) << event.path;
+    }
     if (event.kind != KitTestSoundEvent::kVolume) continue;
     const bool isMusic = std::find(std::begin(MusicTracks), std::end(MusicTracks), event.handle) !=
                          std::end(MusicTracks);
