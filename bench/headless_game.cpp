@@ -2,28 +2,15 @@
 
 #include <filesystem>
 
-#include "game/fade.h"
 #include "game/frame_loop.h"
+#include "game/game_state.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
 
 namespace fs = std::filesystem;
 
-void ResetLoopWords() {
-  SceneState = kSceneTitle;
-  FadeRequest = 0;
-  SwitchCountdown = 0;
-  InputLock = 0;
-  NextScene = 0;
-  HowToPlayRequest = 0;
-  FadeState = kFadeIdle;
-  FadeCounter = 0;
-  HowToPlayState = kHowToPlayIdle;
-  HowToPlayCounter = 0;
-}
-
 int StartHeadless(unsigned seed) {
-  ResetLoopWords();
+  ResetGameState();  // as a fresh process, whatever the last benchmark left
   KitTestEnableHeadless(true);
   KitTestSetRandomSeed(seed);
   KitTestSetMessageBoxAnswer(kKitIdNo);  // a window, not the full screen

@@ -23,8 +23,6 @@ class HeadlessGame {
   std::string previousDir_;
 };
 
-// Puts the scene, transition, fade and overlay words back to their start values.
-void ResetLoopWords();
 // Starts the game as HeadlessGame does, without the working directory; 0 or -1.
 int StartHeadless(unsigned seed);
 // One pass of RunGame's loop: the pump, the frame pass and the present. False when the
