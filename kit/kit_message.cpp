@@ -55,5 +55,7 @@ int KitMessageBox(const char* text, const char* caption, int style) {
     answer = kKitIdOk;
   }
   KitBoxClosed();
-  return answer >= 0 ? answer : AnswerWithoutBox(text, caption, question, kKitIdNo);
+  if (answer >= 0) return answer;
+  std::fprintf(stderr, "kit: no message box could be shown: %s\n", SDL_GetError());
+  return AnswerWithoutBox(text, caption, question, kKitIdNo);
 }

@@ -29,6 +29,7 @@ constexpr int kGraceMilliseconds = 500;  // for the loop to close before the har
 constexpr int kGraceStepMilliseconds = 10;
 
 sem_t SignalArrived;
+sem_t WatcherReady;
 std::atomic<int> ArrivedSignal{0};
 std::atomic<int> OpenBoxes{0};
 
@@ -88,6 +89,7 @@ void CloseThroughTheLoop() {
 }
 
 void WatchSignals() {
+  sem_post(&WatcherReady);
   while (sem_wait(&SignalArrived) != 0) {
   }
   if (LoopCanClose()) CloseThroughTheLoop();
@@ -103,7 +105,12 @@ void KitWatchSignals() {
   watching = true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SDL's would only post a close event
   sem_init(&SignalArrived, 0, 0);
+  sem_init(&WatcherReady, 0, 0);
   std::thread(WatchSignals).detach();
+  // A box forks at once: the new thread must be past its start, holding no lock of the
+  // C library or the sanitizers, before the process is copied.
+  while (sem_wait(&WatcherReady) != 0) {
+  }
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);

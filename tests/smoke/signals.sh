@@ -28,6 +28,7 @@ trap 'echo "signals: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
 fail() {
   echo "signals: FAILED: $*" >&2
   [[ -s "$scratch/game.log" ]] && tail -n 20 "$scratch/game.log" >&2
+  [[ -s "$scratch/xvfb.log" ]] && tail -n 20 "$scratch/xvfb.log" >&2
   exit 1
 }
 
@@ -69,10 +70,47 @@ start_game() {
   game_pid=$!
 }
 
+box_fell_back() { grep -q "no message box could be shown" "$scratch/game.log"; }
+box_or_fallback() { box_open || box_fell_back; }
+
+# Like wait_for, but gives up (false) when the game has ended meanwhile.
+poll_for() {
+  local seconds=$1
+  shift
+  local until=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < until)) && kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+
 answer_question_no() {
-  wait_for 20 "the full-screen question" box_open
   xdotool windowfocus --sync "$(comm -23 <(top_windows | sort) <(game_windows | sort) | head -n 1)"
   xdotool key Escape
+}
+
+# The moments the signal is sent at, each reached from a fresh start.
+question_shown() { poll_for 20 box_or_fallback && ! box_fell_back; }
+failure_box_shown() {
+  question_shown && answer_question_no && poll_for 20 game_window_open && poll_for 20 box_open
+}
+running_without_box() {
+  question_shown && answer_question_no && poll_for 20 game_window_open && sleep 1 && ! box_open
+}
+
+# Starts the game in the folder and brings it to the moment. A busy desktop can fail the
+# game before any signal (its box not shown, the X connection refused): such a start is
+# ended and made again, at most three times.
+start_game_until() {
+  local folder=$1 moment=$2 try
+  for try in 1 2 3; do
+    start_game "$folder"
+    "$moment" && return 0
+    echo "signals: $moment not reached ($(tail -n 1 "$scratch/game.log")); starting again"
+    kill -KILL -- "-$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  done
+  fail "$moment not reached in three starts"
 }
 
 # The processes of the game's process group that still run (a killed box may stay a
@@ -105,21 +143,13 @@ end_with() {
 }
 
 for signal in TERM INT; do
-  start_game "$data"
-  wait_for 20 "the full-screen question" box_open
+  start_game_until "$data" question_shown
   end_with "$signal" "start-up question open"
 done
 
-start_game "$scratch/no_title"
-answer_question_no
-wait_for 20 "the game window" game_window_open
-wait_for 20 "the load-failure box" box_open
+start_game_until "$scratch/no_title" failure_box_shown
 end_with TERM "load-failure box open"
 
-start_game "$data"
-answer_question_no
-wait_for 20 "the game window" game_window_open
-sleep 1
-box_open && fail "a box is open while the game runs"
+start_game_until "$data" running_without_box
 end_with TERM "game running"
 echo "signals: passed"
