@@ -141,7 +141,16 @@ void ForgetLastFrame() {
 
 }  // namespace
 
-void KitQueueDrawCall(const Kit_Draw_Call& call) { Calls.push_back(call); }
+// Calls that cannot touch a pixel of the target are dropped as they come: most of the
+// castle's squares lie off screen. A turned image may reach past its place, so it stays.
+void KitQueueDrawCall(const Kit_Draw_Call& call) {
+  const SDL_Rect& place = call.place;
+  const bool offTarget =
+      call.kind != Kit_Draw_Call::kClear && call.kind != Kit_Draw_Call::kCopyTurned &&
+      (place.w <= 0 || place.h <= 0 || place.x >= kKitScreenWidth || place.y >= kKitScreenHeight ||
+       place.x + place.w <= 0 || place.y + place.h <= 0);
+  if (!offTarget) Calls.push_back(call);
+}
 
 void KitFlushDrawCalls() {
   ExecuteCalls(CallsDrawn, Calls.size());
