@@ -6,6 +6,10 @@
 # intervals within 16.7 ± 2 ms (from the present times the kit writes when
 # ZOL_PRESENT_LOG is set), and the peak resident memory so far (VmHWM).
 #
+# The run: the title; the castle at the starting zoom, standing; the whole castle walked to
+# the exit (bench/castle_route.txt) and the result screen; a new game, and in it the castle
+# walked back and forth at 32, 8 and 64 px a square; then an encounter.
+#
 # Usage: real_window.sh <game executable> <floor program> <data folder>
 # MEASURE_SECONDS (default 6) sets the length of each measurement.
 set -Eeuo pipefail
@@ -13,6 +17,8 @@ set -Eeuo pipefail
 game=$(realpath "$1")
 floor=$(realpath "$2")
 data=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+reference="$here/../docs/screenshots/result.png"
 readonly kSeconds=${MEASURE_SECONDS:-6}
 readonly kSettle=2.5  # a scene change fades over well under a second
 readonly kCaption="ゾルメキア"
@@ -124,11 +130,42 @@ startup_ms=$(awk '$1 == "start" { s = $2 } $1 == "frame" { printf "%.0f", ($2 - 
 sleep "$kSettle"
 measure "title"
 
-press z 0.3  # the how-to-play picture over the castle
-sleep "$kSettle"
-press z 0.5  # held: put away
-sleep "$kSettle"
+into_castle() {
+  press z 0.3  # the how-to-play picture over the castle
+  sleep "$kSettle"
+  press z 0.5  # held: put away
+  sleep "$kSettle"
+}
+
+# The way to the exit as the route file gives it, from a fresh game with no turn taken.
+walk_to_exit() {
+  local word
+  for word in $(grep -v '^#' "$here/castle_route.txt"); do
+    if [[ "$word" == pause ]]; then sleep "$kSettle"; else press "$word"; fi
+  done
+  sleep "$kSettle"
+}
+
+# The result screen's banner, compared with the README's picture of it.
+shows_result() {
+  import -window "$window" "$scratch/shown.png"
+  local differ
+  differ=$(compare -metric AE -fuzz 2% "$scratch/shown.png[640x200+0+0]" "$reference[640x200+0+0]" \
+    null: 2>&1 || true)
+  ((${differ%%.*} < 1000))
+}
+
+into_castle
 measure "castle, 32 px, standing"
+walk_to_exit
+if shows_result; then
+  measure "result"
+else
+  echo "| result                       | not reached: the route no longer fits the floors |"
+fi
+press z 0.3  # a new game
+sleep "$kSettle"
+into_castle
 measure "castle, 32 px, walking" walk
 press_times s 24
 sleep 1
