@@ -22,13 +22,20 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
+// How a timed frame is drawn. The kit draws only what changed since the last frame, and
+// these scenes are held still: `kInFull` makes it forget the last frame first, which is
+// what a frame costs when it changes (a step, a change of zoom, the mini-game's motion).
+enum class Drawn { kInFull, kAsRepeated };
+
 // Runs the timed frames, each after `prepare` (if any), and reports the frame's share
 // of the 1/60 s budget in percent. The budget is wall-clock time, so the frame
 // benchmarks use real time too.
-void TimeFrames(benchmark::State& state, void (*prepare)() = nullptr) {
+void TimeFrames(benchmark::State& state, void (*prepare)() = nullptr,
+                Drawn drawn = Drawn::kInFull) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (prepare != nullptr) prepare();
+    if (drawn == Drawn::kInFull) KitTestForgetLastFrame();
     RunOneFrame();
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -102,7 +109,7 @@ void SetUpCastle(int tileSize) {
   SpreadEnemiesOnScreen(tileSize);
 }
 
-void BM_CastleStageFrame(benchmark::State& state) {
+void TimeCastleFrames(benchmark::State& state, Drawn drawn) {
   HeadlessGame game;
   if (!game.started()) {
     state.SkipWithError("the game did not start");
@@ -113,11 +120,25 @@ void BM_CastleStageFrame(benchmark::State& state) {
     state.SkipWithError("an enemy sees the ninja");
     return;
   }
-  TimeFrames(state);
+  TimeFrames(state, nullptr, drawn);
   if (SceneState != kSceneStage || Stage.Spotted != 0)
     state.SkipWithError("the stage did not hold");
 }
+
+void BM_CastleStageFrame(benchmark::State& state) { TimeCastleFrames(state, Drawn::kInFull); }
+// The same frame as the game repeats it while nothing moves: recorded, found unchanged and
+// neither drawn nor presented.
+void BM_CastleStageFrameUnchanged(benchmark::State& state) {
+  TimeCastleFrames(state, Drawn::kAsRepeated);
+}
 BENCHMARK(BM_CastleStageFrame)
+    ->ArgName("tile")
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_CastleStageFrameUnchanged)
     ->ArgName("tile")
     ->Arg(8)
     ->Arg(32)

@@ -185,6 +185,8 @@ bool KitDrawFrameCalls() {
   return changed;
 }
 
+void KitForgetLastFrame() { ForgetLastFrame(); }
+
 void KitStopDrawCalls() {
   Calls.clear();
   LastCalls.clear();

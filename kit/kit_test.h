@@ -53,6 +53,9 @@ int KitTestSoundCopiesPlaying(int handle);  // copies of the sound that the mixe
 std::string KitTestPendingDebugText();
 std::string KitTestShownDebugText();
 
+// The next present draws its frame in full, as if the last frame were unknown.
+void KitTestForgetLastFrame();
+
 // The draw target's pixels (640 x 480), as 0x00RRGGBB.
 std::uint32_t KitTestReadPixel(int x, int y);
 bool KitTestSaveFramePng(const char* path);

@@ -172,6 +172,8 @@ std::string KitTestPendingDebugText() { return KitPendingDebugText(); }
 
 std::string KitTestShownDebugText() { return KitShownDebugText(); }
 
+void KitTestForgetLastFrame() { KitForgetLastFrame(); }
+
 std::uint32_t KitTestReadPixel(int x, int y) {
   if (!KitCore.started || x < 0 || y < 0 || x >= kKitScreenWidth || y >= kKitScreenHeight) return 0;
   KitFlushDrawCalls();  // what the game drew so far this frame, as a present would show it
