@@ -308,8 +308,11 @@ bool PrepareImage(int handle, int transparent, const Kit_Image** found, Kit_Draw
   // the blending modes need the fully opaque twin so that only the parameter weighs.
   SDL_Texture* texture =
       honourAlpha || KitDrawState.mode == kKitBlendOpaque ? image->keyed : image->opaque;
-  *call = KitTextureCall(texture, honourAlpha, KitDrawState.tint[0], KitDrawState.tint[1],
-                         KitDrawState.tint[2]);
+  // An image without a see-through pixel blends to a plain copy, pixel for pixel: drawn as
+  // one, it costs the blitter far less (the castle's tiles are such images).
+  const bool seeThrough = image->keyed != image->opaque;
+  *call = KitTextureCall(texture, honourAlpha && seeThrough, KitDrawState.tint[0],
+                         KitDrawState.tint[1], KitDrawState.tint[2]);
   return true;
 }
 
