@@ -131,20 +131,12 @@ void BM_CastleStageFrame(benchmark::State& state) { TimeCastleFrames(state, Draw
 void BM_CastleStageFrameUnchanged(benchmark::State& state) {
   TimeCastleFrames(state, Drawn::kAsRepeated);
 }
-BENCHMARK(BM_CastleStageFrame)
-    ->ArgName("tile")
-    ->Arg(8)
-    ->Arg(32)
-    ->Arg(64)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_CastleStageFrameUnchanged)
-    ->ArgName("tile")
-    ->Arg(8)
-    ->Arg(32)
-    ->Arg(64)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+// The farthest, the starting and the closest zoom.
+void AtEachZoom(benchmark::internal::Benchmark* run) {
+  run->ArgName("tile")->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(BM_CastleStageFrame)->Apply(AtEachZoom);
+BENCHMARK(BM_CastleStageFrameUnchanged)->Apply(AtEachZoom);
 
 // ---- The action mini-game ----
 

@@ -21,8 +21,6 @@ here=$(dirname "$(realpath "$0")")
 reference="$here/../docs/screenshots/result.png"
 readonly kSeconds=${MEASURE_SECONDS:-6}
 readonly kSettle=2.5  # a scene change fades over well under a second
-readonly kCaption="ゾルメキア"
-readonly kGameClass="zolmekia"
 readonly kTicks=$(getconf CLK_TCK)
 
 scratch=$(mktemp -d)
@@ -86,16 +84,7 @@ walk() {  # right and left in turn, a step every quarter second, whole pairs onl
   for ((i = 0; i < pairs; ++i)); do press Right 0.125; press Left 0.125; done
 }
 
-game_window() { xdotool search --onlyvisible --class "^${kGameClass}\$" | head -n 1; }
-question_box() {
-  local games window
-  games=$(xdotool search --class "^${kGameClass}\$" || true)
-  for window in $(xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null || true); do
-    grep -qx "$window" <<<"$games" && continue
-    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$kCaption" ]] && { echo "$window"; return 0; }
-  done
-  return 1
-}
+source "$here/../tests/smoke/game_windows.sh"  # game_window, question_box
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!

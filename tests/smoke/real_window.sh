@@ -14,8 +14,6 @@ out=$(realpath -m "${3:-real_window}")
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/game.log
 
-readonly kCaption="ゾルメキア"      # both the question box and the game window
-readonly kGameClass="zolmekia"     # only the game window has a class
 readonly kMinColours=8             # a blank or cleared window has one or two
 readonly kMinChangedPixels=30000   # of 307200: a tenth of the picture
 readonly kKeyHold=0.3              # the game samples keys once a frame, slow frames included
@@ -65,19 +63,7 @@ press() {
   xdotool keyup "$1"
 }
 
-# Window ids. This xdotool cannot match names outside ASCII, so the question box is found
-# among the shown top-level windows by reading each one's name; only the game window has a
-# class.
-game_window() { xdotool search --onlyvisible --class "^${kGameClass}\$" | head -n 1; }
-question_box() {
-  local games window
-  games=$(xdotool search --class "^${kGameClass}\$" || true)
-  for window in $(xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null || true); do
-    grep -qx "$window" <<<"$games" && continue
-    [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$kCaption" ]] && { echo "$window"; return 0; }
-  done
-  return 1
-}
+source "$(dirname "$0")/game_windows.sh"  # game_window, question_box
 
 shoot() { import -window "$window" "$out/$1.png"; }
 colours() { identify -format '%k' "$out/$1.png"; }
