@@ -123,7 +123,7 @@ void KitFlushDrawCalls();  // draws what is queued now, e.g. before the target i
 void KitForgetTexture(SDL_Texture* texture);  // before destroying a texture calls may name
 bool KitDrawFrameCalls();   // at the present; false when the picture is the last frame's
 void KitStopDrawCalls();    // at shut-down
-void KitForgetLastFrame();  // for the test hooks: the next frame is drawn in full
+void KitForgetLastFrame();  // the next frame is drawn in full, whatever the last one was
 
 // A copy of the texture with the current blend mode and alpha, tinted by (red, green, blue).
 Kit_Draw_Call KitTextureCall(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,

@@ -112,6 +112,11 @@ void HandleEvent(const SDL_Event& event) {
     State.closed = true;
   } else if (event.type == SDL_WINDOWEVENT) {
     HandleWindowEvent(event.window);
+  } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+    // The back buffer lost its picture (some accelerated renderers do on a mode change):
+    // the next frame is drawn whole and shown.
+    KitForgetLastFrame();
+    KitRepresentPicture();
   } else {
     KitHandleInputEvent(event);
   }
