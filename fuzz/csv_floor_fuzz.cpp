@@ -1,6 +1,7 @@
 // Fuzzes the CSV reader and the floor loaders: any bytes as the map and enemy files of both
 // floors must load without a crash or a read out of bounds, into exactly what the cells say,
-// and leave the enemies fit to take their turns.
+// and leave the enemies fit to take their turns, the ninja to walk the floor by its rules
+// and the castle to be drawn with the shipped pictures.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +11,9 @@
 #include "game/csv.h"
 #include "game/enemies.h"
 #include "game/floor_data.h"
+#include "game/player.h"
 #include "game/stage.h"
+#include "kit/kit.h"
 #include "kit/kit_test.h"
 
 namespace {
@@ -22,6 +25,7 @@ constexpr int kFloors[] = {1, 2};
 constexpr int kEndMark = -1;
 constexpr int kEnemyCells = 4;  // x, y, kind, facing
 constexpr int kTurns = 3;
+constexpr int kNinjaSteps = 16;
 constexpr std::uint32_t kRandomSeed = 1;
 
 bool HasCell(const Csv_Table& table, std::size_t row, std::size_t cell) {
@@ -97,11 +101,50 @@ void PlayTurns() {
   }
 }
 
+bool Blocks(int code) { return code == kSquareVoid || code == kSquareWall; }
+
+// The ninja walks from his start, the steps' directions taken from the input's bytes: each
+// step moves him one square onto anything but void or wall, or leaves him where he was;
+// the guards take their turns after each. Then the castle is drawn and presented.
+void WalkAndDraw(const std::uint8_t* data, std::size_t size) {
+  Player.x = kPlayerStartX;
+  Player.y = kPlayerStartY;
+  for (int step = 0; step < kNinjaSteps; ++step) {
+    const int dir = size > 0 ? data[static_cast<std::size_t>(step) % size] % 4 : step % 4;
+    const int fromX = Player.x;
+    const int fromY = Player.y;
+    int toX = fromX;
+    int toY = fromY;
+    SquareAhead(fromX, fromY, dir, &toX, &toY);
+    Player.dir = dir;
+    Player.TryMove(toX, toY);
+    const bool stepped = Player.x != fromX || Player.y != fromY;
+    FUZZ_CHECK(stepped == !Blocks(SquareCode(toX, toY)));
+    FUZZ_CHECK(!stepped || (Player.x == toX && Player.y == toY));
+    MoveEnemies();
+    IsPlayerSpotted();
+  }
+  Stage.UpdateCamera();
+  Stage.DrawMap();
+  DrawEnemies();
+  King.Draw();
+  Player.Draw();
+  KitPresentFrame();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder();
+  CopyShippedPictures();
   KitTestEnableHeadless(true);  // a load failure is recorded, not shown in a box
+  if (KitStartUp() != 0) FailCheck("KitStartUp", __FILE__, __LINE__);
+  KitSetColourKey(0, 255, 0);
+  LoadEnemyImages();
+  LoadTileImages();
+  LoadKingImage();
+  LoadPlayerImages();
+  FUZZ_CHECK(KitTestMessageBoxLog().empty());  // every picture loaded
   return 0;
 }
 
@@ -117,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckMap(table);
     CheckEnemies(table);
     PlayTurns();
+    WalkAndDraw(data, size);
   }
   KitTestClearMessageBoxLog();
   return 0;

@@ -22,9 +22,19 @@ void EnterScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zolmekia_fuzz_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) FailCheck("mkdtemp", __FILE__, __LINE__);
   ScratchFolder = pattern;
+  std::filesystem::create_directory(ScratchFolder / "graph");
   std::filesystem::create_directory(ScratchFolder / "sound");
   std::filesystem::current_path(ScratchFolder);
   std::atexit(RemoveScratchFolder);
+}
+
+void CopyShippedPictures() {
+  std::error_code failed;
+  std::filesystem::copy(
+      std::filesystem::path(ZOL_DATA_DIR) / "graph", "graph",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+      failed);
+  if (failed) FailCheck("copying the shipped pictures", __FILE__, __LINE__);
 }
 
 void WriteScratchFile(const char* path, const std::uint8_t* data, std::size_t size) {

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
-// Makes a fresh folder under the system's temporary one, with "sound/" inside, makes it the
-// working directory and removes it again when the process ends.
+// Makes a fresh folder under the system's temporary one, with "graph/" and "sound/" inside,
+// makes it the working directory and removes it again when the process ends.
 void EnterScratchFolder();
+
+// Copies the shipped pictures into the scratch folder's graph/.
+void CopyShippedPictures();
 
 // Writes the bytes to the file (relative to the working directory), replacing it.
 void WriteScratchFile(const char* path, const std::uint8_t* data, std::size_t size);
