@@ -203,7 +203,10 @@ void DecodeQueuedSounds() {
   std::unique_lock<std::mutex> lock(DecodeMutex);
   for (;;) {
     DecodeQueued.wait(lock, [] { return DecoderStopping || !DecodeQueue.empty(); });
-    if (DecoderStopping) return;
+    if (DecoderStopping) {
+      SDL_TLSCleanup();  // SDL's data for this thread (its error text): SDL did not make it
+      return;
+    }
     Decoded_Sound* sound = DecodeQueue.front();
     DecodeQueue.pop_front();
     lock.unlock();
