@@ -21,6 +21,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -116,12 +117,18 @@ Uint32 LittleEndian32(const std::string& bytes, size_t at) {
   return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 
+// True when the bytes from `at` on begin with `text` (a head too short has no such bytes).
+bool HasAt(const std::string& head, size_t at, const char* text) {
+  const size_t length = std::strlen(text);
+  return at <= head.size() && head.compare(at, length, text) == 0;
+}
+
 // The sample rate in a WAV file's format chunk, or 0. Chunks are walked from the first.
 Uint32 WavSampleRate(const std::string& head) {
   size_t at = 12;  // after "RIFF", the size and "WAVE"
   while (at + 8 <= head.size()) {
     const Uint32 size = LittleEndian32(head, at + 4);
-    if (head.compare(at, 4, "fmt ") == 0) return LittleEndian32(head, at + 12);
+    if (HasAt(head, at, "fmt ")) return LittleEndian32(head, at + 12);
     if (size > head.size()) return 0;
     at += 8 + size + (size & 1);  // chunks are padded to an even size
   }
@@ -133,12 +140,12 @@ Uint32 OggVorbisSampleRate(const std::string& head) {
   constexpr size_t kSegmentCountAt = 26;
   if (head.size() <= kSegmentCountAt) return 0;
   const size_t packet = kSegmentCountAt + 1 + static_cast<Uint8>(head[kSegmentCountAt]);
-  if (head.compare(packet, 7, "\x01vorbis") != 0) return 0;
+  if (!HasAt(head, packet, "\x01vorbis")) return 0;
   return LittleEndian32(head, packet + 12);  // after the version and the channel count
 }
 
 bool IsMp3(const std::string& head) {
-  if (head.compare(0, 3, "ID3") == 0) return true;
+  if (HasAt(head, 0, "ID3")) return true;
   return head.size() >= 2 && static_cast<Uint8>(head[0]) == 0xFF &&
          (static_cast<Uint8>(head[1]) & 0xE0) == 0xE0;
 }
@@ -149,10 +156,10 @@ bool IsMp3(const std::string& head) {
 Mix_MusicType SoundFormat(const std::string& head) {
   Uint32 rate = 0;
   Mix_MusicType format = MUS_NONE;
-  if (head.compare(0, 4, "RIFF") == 0 && head.compare(8, 4, "WAVE") == 0) {
+  if (HasAt(head, 0, "RIFF") && HasAt(head, 8, "WAVE")) {
     format = MUS_WAV;
     rate = WavSampleRate(head);
-  } else if (head.compare(0, 4, "OggS") == 0) {
+  } else if (HasAt(head, 0, "OggS")) {
     format = MUS_OGG;
     rate = OggVorbisSampleRate(head);
   } else if (IsMp3(head)) {

@@ -166,6 +166,9 @@ TEST_F(KitSound, HostileFilesAreRefusedWithTheirReason) {
       {"sound/long.wav", tooLong, "seconds long"},
       {"sound/notes.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14), "not a WAV"},
       {"sound/broken.ogg", "OggS\0\2", "sample rate"},
+      {"sound/short.wav", "RIFF\x04", "not a WAV"},  // too short to hold what it names
+      {"sound/cut.ogg", std::string("OggS\0\2\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF", 27),
+       "sample rate"},
   };
   for (const auto& hostile : cases) {
     folder_.WriteFile(hostile.name, hostile.bytes);
