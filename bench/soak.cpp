@@ -47,6 +47,22 @@ bool StartNewGame() {
   return RunOneFrame() && RunOneFrame();
 }
 
+// The kit decodes the music on a background thread after start-up: the soak starts once
+// the resident memory has stopped growing (steady for half a second, ten seconds at most),
+// so that the first round's figure does not include that work's end.
+void WaitForBackgroundWork() {
+  constexpr int kStepMicroseconds = 100000;
+  constexpr int kSteadySteps = 5;
+  constexpr int kMostSteps = 100;
+  double last = ResidentMegabytes();
+  for (int step = 0, steady = 0; step < kMostSteps && steady < kSteadySteps; ++step) {
+    usleep(kStepMicroseconds);
+    const double now = ResidentMegabytes();
+    steady = now - last < 0.1 ? steady + 1 : 0;
+    last = now;
+  }
+}
+
 bool IsCheckpoint(int round) { return round == 1 || round == 10 || round == 100 || round == 1000; }
 
 // Runs the rounds, printing the resident memory and the mixer's channels after the first,
@@ -79,6 +95,7 @@ int main() {
     std::fprintf(stderr, "the game did not start\n");
     return 1;
   }
+  WaitForBackgroundWork();
   std::printf("resident after start-up: %.1f MB\n", ResidentMegabytes());
   if (!Soak("encounters", kEncounters, PlayEncounter) ||
       !Soak("new games", kNewGames, StartNewGame)) {
