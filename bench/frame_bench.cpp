@@ -8,7 +8,6 @@
 #include <chrono>
 #include <iterator>
 
-#include "bench/headless_game.h"
 #include "game/action_setup.h"
 #include "game/characters.h"
 #include "game/enemies.h"
@@ -16,11 +15,12 @@
 #include "game/frame_loop.h"
 #include "game/stage.h"
 #include "kit/kit_test.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+// One frame budget at 60 frames a second, in seconds.
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // How a timed frame is drawn. The kit draws only what changed since the last frame, and
 // these scenes are held still: `kInFull` makes it forget the last frame first, which is

@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
-#include "bench/headless_game.h"
 #include "game/characters.h"
 #include "game/fade.h"
 #include "game/frame_loop.h"
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 

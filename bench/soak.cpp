@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "bench/headless_game.h"
 #include "game/scene_switch.h"
 #include "kit/kit_test.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 
@@ -70,18 +70,19 @@ bool IsCheckpoint(int round) { return round == 1 || round == 10 || round == 100 
 template <typename Round>
 bool Soak(const char* what, int rounds, Round round) {
   double afterFirst = 0;
+  double resident = 0;  // at the last checkpoint, the last round being one
   for (int i = 1; i <= rounds; ++i) {
     if (!round()) {
       std::fprintf(stderr, "%s %d: the game stopped\n", what, i);
       return false;
     }
     if (!IsCheckpoint(i) && i != rounds) continue;
-    const double resident = ResidentMegabytes();
+    resident = ResidentMegabytes();
     if (i == 1) afterFirst = resident;
     std::printf("%-10s after %4d: %6.1f MB resident (%+5.1f MB), %d mixer channels\n", what, i,
                 resident, resident - afterFirst, KitTestSoundChannelCount());
   }
-  const double growth = ResidentMegabytes() - afterFirst;
+  const double growth = resident - afterFirst;
   if (growth > kAllowedGrowthMegabytes)
     std::printf("%s: grew by %.1f MB, more than %.0f MB\n", what, growth, kAllowedGrowthMegabytes);
   return true;

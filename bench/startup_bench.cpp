@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "bench/headless_game.h"
 #include "kit/kit.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kLayoutCount = 4;
 constexpr double kBlockHalfH = 8.0;
-constexpr int kSoundCopies = 3;
 
 // A platform's place and size; speeds are set apart, only where a layout names them.
 struct Block_Place {

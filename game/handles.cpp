@@ -11,7 +11,6 @@ int HowToPlayImage;
 
 namespace {
 
-constexpr int kSoundCopies = 3;
 constexpr int kFullVolumePercent = 100;
 constexpr int kMusicVolumePercent = 90;
 constexpr int kFontThickness = 5;

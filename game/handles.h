@@ -6,6 +6,9 @@
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
+// Copies of every sound that can play at once.
+constexpr int kSoundCopies = 3;
+
 // Handle tables: 0 in a slot never loaded, -1 after a failed load.
 constexpr int kSoundEffectSlots = 10;
 constexpr int kMusicSlots = 4;

@@ -22,9 +22,8 @@ constexpr long kScreenPixels = static_cast<long>(kKitScreenWidth) * kKitScreenHe
 
 std::vector<Kit_Draw_Call> Calls;      // this frame's, in order
 size_t CallsDrawn = 0;                 // how many of them have reached the target already
-std::vector<Kit_Draw_Call> LastCalls;  // the list whose picture the target holds
-bool LastCallsValid = false;
-SDL_Texture* Snapshot = nullptr;  // the target after the first SnapshotLength of LastCalls
+std::vector<Kit_Draw_Call> LastCalls;  // the list whose picture the target holds, if known
+SDL_Texture* Snapshot = nullptr;       // the target after the first SnapshotLength of LastCalls
 size_t SnapshotLength = 0;
 
 bool SameCall(const Kit_Draw_Call& a, const Kit_Draw_Call& b) {
@@ -116,9 +115,9 @@ bool TakeSnapshot() {
 
 bool BeginsWithWholeClear() { return !Calls.empty() && Calls[0].kind == Kit_Draw_Call::kClear; }
 
-// Draws what differs from the last frame, keeping a snapshot of a long common beginning.
-void DrawChangedPart() {
-  const size_t common = LastCallsValid ? CommonBeginning(Calls, LastCalls) : 0;
+// Draws what differs from the last frame, given how many calls both begin with, keeping a
+// snapshot of a long common beginning.
+void DrawChangedPart(size_t common) {
   size_t start = 0;
   if (SnapshotLength > 0 && SnapshotLength <= common) {
     CopyPicture(Snapshot, KitCore.target);
@@ -132,11 +131,6 @@ void DrawChangedPart() {
     SnapshotLength = TakeSnapshot() ? common : 0;
   }
   ExecuteCalls(start, Calls.size());
-}
-
-void ForgetLastFrame() {
-  LastCallsValid = false;
-  SnapshotLength = 0;
 }
 
 }  // namespace
@@ -158,40 +152,42 @@ void KitFlushDrawCalls() {
 }
 
 void KitForgetTexture(SDL_Texture* /*texture*/) {
-  KitFlushDrawCalls();  // calls that use it are drawn while it lives
-  ForgetLastFrame();    // and no later list may match one that named it
+  KitFlushDrawCalls();   // calls that use it are drawn while it lives
+  KitForgetLastFrame();  // and no later list may match one that named it
 }
 
 bool KitDrawFrameCalls() {
   bool changed = true;
   if (!BeginsWithWholeClear()) {
     KitFlushDrawCalls();
-    ForgetLastFrame();
+    KitForgetLastFrame();
   } else if (CallsDrawn > 0) {
     KitFlushDrawCalls();  // the list was drawn as it came: no snapshot of it
     SnapshotLength = 0;
     LastCalls.swap(Calls);
-    LastCallsValid = true;
-  } else if (LastCallsValid && Calls.size() == LastCalls.size() &&
-             CommonBeginning(Calls, LastCalls) == Calls.size()) {
-    changed = false;
   } else {
-    DrawChangedPart();
-    LastCalls.swap(Calls);
-    LastCallsValid = true;
+    const size_t common = CommonBeginning(Calls, LastCalls);  // 0 when the last is forgotten
+    if (common == Calls.size() && common == LastCalls.size()) {
+      changed = false;
+    } else {
+      DrawChangedPart(common);
+      LastCalls.swap(Calls);
+    }
   }
   Calls.clear();
   CallsDrawn = 0;
   return changed;
 }
 
-void KitForgetLastFrame() { ForgetLastFrame(); }
+void KitForgetLastFrame() {
+  LastCalls.clear();
+  SnapshotLength = 0;
+}
 
 void KitStopDrawCalls() {
   Calls.clear();
-  LastCalls.clear();
   CallsDrawn = 0;
-  ForgetLastFrame();
+  KitForgetLastFrame();
   if (Snapshot != nullptr) SDL_DestroyTexture(Snapshot);
   Snapshot = nullptr;
 }

@@ -7,9 +7,9 @@
 
 #include "kit/kit_internal.h"
 
-Kit_Input_State KitInputState;
-
 namespace {
+
+int RealPadWordAtPump = 0;  // the real first pad's word at the last pump
 
 // DirectInput key code -> SDL scancode, for every key of a full keyboard the game could name.
 struct Key_Mapping {
@@ -235,7 +235,7 @@ void KitStopInput() {
   if (PadSubsystemStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   PadSubsystemStarted = false;
   std::fill(std::begin(RealKeys), std::end(RealKeys), 0);
-  KitInputState = Kit_Input_State{};
+  RealPadWordAtPump = 0;
 }
 
 // Hot-plug: the first controller that appears is used until it goes away.
@@ -257,7 +257,7 @@ void KitTakeKeyboardSnapshot() {
     RealKeys[code] =
         scancode != SDL_SCANCODE_UNKNOWN && scancode < length && keys[scancode] != 0 ? 1 : 0;
   }
-  KitInputState.padWord = RealPadWord();
+  RealPadWordAtPump = RealPadWord();
 }
 
 int KitIsKeyDown(int keyCode) {
@@ -274,5 +274,5 @@ int KitReadKeyboard(unsigned char* buffer) {
 
 int KitReadPad(int pad) {
   if (pad != 1) return 0;
-  return KitInputState.padWord | KitHookPadWord();
+  return RealPadWordAtPump | KitHookPadWord();
 }

@@ -32,12 +32,6 @@ struct Kit_Draw_State {
 };
 extern Kit_Draw_State KitDrawState;
 
-// The real first pad's word at the last pump.
-struct Kit_Input_State {
-  int padWord = 0;
-};
-extern Kit_Input_State KitInputState;
-
 // True where the software renderer on the native framebuffer beats OpenGL: headless, or
 // where OpenGL is only a software rasteriser (kit_renderer_choice.cpp). Before SDL_Init.
 bool KitWantsSoftwareRenderer();

@@ -85,7 +85,6 @@ bool AnyPlayWaiting = false;
 struct Kit_Sound {
   Decoded_Sound* decoded = nullptr;
   int volume = kFullVolume;
-  std::string path;
 };
 std::vector<Kit_Sound> Sounds;  // handle h names Sounds[h - 1]
 bool MixerOpen = false;
@@ -327,7 +326,7 @@ int KitLoadSound(const char* path, int copies, int /*group*/) {
     if (copies < 1) copies = 1;
     if (copies > kMostCopies) copies = kMostCopies;
     if (Decoded_Sound* decoded = DecodedFor(path, copies)) {
-      Sounds.push_back({decoded, kFullVolume, path});
+      Sounds.push_back({decoded, kFullVolume});
       handle = static_cast<int>(Sounds.size());
     } else {
       KitReportLoadFailure("sound", path);
@@ -412,7 +411,7 @@ int KitSetSoundVolume(int volume, int handle) {
 // For the test hooks.
 std::string KitSoundPath(int handle) {
   const Kit_Sound* sound = FindSound(handle);
-  return sound != nullptr ? sound->path : std::string();
+  return sound != nullptr ? sound->decoded->path : std::string();
 }
 int KitSoundMixerVolume(int volume) { return MixerVolume(volume); }
 int KitSoundCopiesPlaying(int handle) {

@@ -205,16 +205,16 @@ class ActionInPlay : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(game_.started());
     SceneState = kSceneActionStart;
-    ASSERT_TRUE(game_.RunFrame());  // the set-up pass
+    ASSERT_TRUE(RunOneFrame());  // the set-up pass
     ASSERT_EQ(SceneState, kSceneAction);
   }
   // Frames with the key held, until the ninja stands at x or the frames run out.
   void RunHolding(int key, double x) {
     KitTestSetKey(key, true);
-    for (int frame = 0; frame < 200 && ActionPlayer.X != x; ++frame) ASSERT_TRUE(game_.RunFrame());
+    for (int frame = 0; frame < 200 && ActionPlayer.X != x; ++frame) ASSERT_TRUE(RunOneFrame());
     KitTestSetKey(key, false);
   }
-  HeadlessGame game_;
+  HeadlessGame game_{7};
 };
 
 TEST_F(ActionInPlay, ArrowKeysRunTheNinjaAndTheViewFollowsHimAcrossTheWorld) {

@@ -29,6 +29,7 @@
 #include "game/stage_scene.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/headless_game.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -154,10 +155,8 @@ double Contrast(const Rgb& a, const Rgb& b) {
 TEST(ShippedPictures, TheBlueTimeTextReadsOverTheMiniGameSkyAtEveryScroll) {
   constexpr Rgb kTimeBlue = {0, 0, 255};
   constexpr double kReadableContrast = 4.5;
-  ShippedDataDir data;
-  KitTestEnableHeadless(true);
-  KitTestSetMessageBoxAnswer(kKitIdNo);
-  ASSERT_EQ(StartUpGame(), 0);
+  HeadlessGame game;
+  ASSERT_TRUE(game.started());
   InitAction();
   // Where the time text lands: the frame drawn over black without the background, on the
   // right half (the sushi count, blue too, sits in the panel on the left).
@@ -190,7 +189,6 @@ TEST(ShippedPictures, TheBlueTimeTextReadsOverTheMiniGameSkyAtEveryScroll) {
   }
   EXPECT_GE(worst, kReadableContrast) << "behind the time text at (" << left << ", " << top << ")-("
                                       << right << ", " << bottom << ")";
-  KitShutDown();
 }
 
 // ------------------------------------------------------------------- sounds --
@@ -268,10 +266,7 @@ struct Decoded_Sound {
 class ShippedSounds : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitTestEnableHeadless(true);
-    KitTestSetMessageBoxAnswer(kKitIdNo);
-    ASSERT_EQ(StartUpGame(), 0);
-    started_ = true;
+    ASSERT_TRUE(game_.started());
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
@@ -291,10 +286,6 @@ class ShippedSounds : public ::testing::Test {
       Mix_FreeChunk(chunk);
     }
   }
-  void TearDown() override {
-    if (started_) KitShutDown();
-  }
-
   // The mixer's volume (0..128) at the volume the game set; a sound never given one plays
   // at full.
   int MixerVolume(const std::string& path) const {
@@ -307,8 +298,7 @@ class ShippedSounds : public ::testing::Test {
   }
   bool IsMusic(const std::string& path) const { return Gain(path) < 1.0; }
 
-  ShippedDataDir data_;
-  bool started_ = false;
+  HeadlessGame game_;
   std::map<std::string, int> volumes_;
   std::map<std::string, Decoded_Sound> sounds_;
 };

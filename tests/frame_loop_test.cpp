@@ -247,7 +247,7 @@ TEST_F(FramePassTest, ResultInputIgnoresPressesWhileLocked) {
 class StartUpLooks : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(game_.started()); }
-  HeadlessGame game_;
+  HeadlessGame game_{7};
 };
 
 // Every sprite of the castle and the mini-game drawn with transparency on shows the ground

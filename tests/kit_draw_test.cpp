@@ -315,10 +315,6 @@ TEST_F(KitDraw, LoadingAgainGivesANewHandleOfTheFileAsItIsNow) {
 void PutBigEndian(std::string* bytes, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<char>(value >> shift));
 }
-void PutLittleEndian(std::string* bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes->push_back(static_cast<char>(value >> (8 * i)));
-}
-
 // The start of a PNG file up to its declared size; the decoder would find no pixels.
 std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -331,14 +327,14 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 // A BMP file header and info header declaring a 24-bit picture, and no pixels.
 std::string BmpHeader(std::int32_t width, std::int32_t height) {
   std::string bmp = "BM";
-  PutLittleEndian(&bmp, 122, 4);  // file size
-  PutLittleEndian(&bmp, 0, 4);
-  PutLittleEndian(&bmp, 122, 4);  // pixels' offset
-  PutLittleEndian(&bmp, 108, 4);  // info header size
-  PutLittleEndian(&bmp, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(&bmp, static_cast<std::uint32_t>(height), 4);
-  PutLittleEndian(&bmp, 1, 2);   // planes
-  PutLittleEndian(&bmp, 24, 2);  // bits a pixel
+  AppendLittleEndian(bmp, 122, 4);  // file size
+  AppendLittleEndian(bmp, 0, 4);
+  AppendLittleEndian(bmp, 122, 4);  // pixels' offset
+  AppendLittleEndian(bmp, 108, 4);  // info header size
+  AppendLittleEndian(bmp, static_cast<std::uint32_t>(width), 4);
+  AppendLittleEndian(bmp, static_cast<std::uint32_t>(height), 4);
+  AppendLittleEndian(bmp, 1, 2);   // planes
+  AppendLittleEndian(bmp, 24, 2);  // bits a pixel
   bmp.resize(122, '\0');
   return bmp;
 }

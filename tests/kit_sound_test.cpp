@@ -14,24 +14,20 @@
 
 namespace {
 
-void PutLittleEndian(std::string* bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A short 8-bit mono PCM WAV file: a square wave of `samples` samples at `rate` Hz.
 std::string TinyWav(int samples, std::uint32_t rate = 8000) {
   std::string wav = "RIFF";
-  PutLittleEndian(&wav, 36 + static_cast<std::uint32_t>(samples), 4);
+  AppendLittleEndian(wav, 36 + static_cast<std::uint32_t>(samples), 4);
   wav += "WAVEfmt ";
-  PutLittleEndian(&wav, 16, 4);    // format chunk size
-  PutLittleEndian(&wav, 1, 2);     // PCM
-  PutLittleEndian(&wav, 1, 2);     // mono
-  PutLittleEndian(&wav, rate, 4);  // samples a second
-  PutLittleEndian(&wav, rate, 4);  // bytes a second
-  PutLittleEndian(&wav, 1, 2);     // block align
-  PutLittleEndian(&wav, 8, 2);     // bits a sample
+  AppendLittleEndian(wav, 16, 4);    // format chunk size
+  AppendLittleEndian(wav, 1, 2);     // PCM
+  AppendLittleEndian(wav, 1, 2);     // mono
+  AppendLittleEndian(wav, rate, 4);  // samples a second
+  AppendLittleEndian(wav, rate, 4);  // bytes a second
+  AppendLittleEndian(wav, 1, 2);     // block align
+  AppendLittleEndian(wav, 8, 2);     // bits a sample
   wav += "data";
-  PutLittleEndian(&wav, static_cast<std::uint32_t>(samples), 4);
+  AppendLittleEndian(wav, static_cast<std::uint32_t>(samples), 4);
   for (int i = 0; i < samples; ++i)
     wav.push_back(static_cast<char>((i / 20) % 2 != 0 ? 0xC0 : 0x40));
   return wav;

@@ -45,10 +45,6 @@ constexpr int kAlarmCutFrames = 60;
 // What an encounter costs: exactly five sushi win it for 20 turns less one for every 180
 // frames it took; otherwise it costs 35 turns less 3 for each sushi.
 int ExpectedCharge(int sushi, int time) { return sushi == 5 ? 20 - time / 180 : 35 - 3 * sushi; }
-
-// Turns without coming nearer the goal before the ninja stops waiting for a guard to look
-// away and walks on regardless.
-constexpr int kPatience = 40;
 constexpr int kMostTurns = 3000;
 
 class Playthrough : public ::testing::Test {
@@ -100,12 +96,6 @@ class Playthrough : public ::testing::Test {
     const bool ran = RunFrame();
     KitTestSetKey(key, false);
     return ran && RunFrame();
-  }
-
-  // Whether the stage will take a turn in the next pass.
-  static bool StageTakesATurn() {
-    return SceneState == kSceneStage && HowToPlayRequest == 0 && SwitchCountdown == 0 &&
-           (InputLock == 0 || InputLock == kSwitchLockFrames - 1);
   }
 
   // Runs a requested fade to its black hold and checks the screen is black there.
@@ -166,8 +156,7 @@ void Playthrough::StartFromTitle() {
 // Out of sight until the kill; then, if no guard has seen him yet, into a guard's view. A
 // ninja who has waited too long for a guard to look away walks on regardless.
 Boldness Playthrough::ChooseBoldness() const {
-  if (encounters_ == 0 && Stage.Phase == kPhaseEscape) return Boldness::kSeek;
-  return stalledTurns_ > kPatience ? Boldness::kBold : Boldness::kSneak;
+  return BoldnessFor(encounters_ == 0 && Stage.Phase == kPhaseEscape, stalledTurns_);
 }
 
 bool Playthrough::TakeTurn() {

@@ -10,8 +10,9 @@ set -Eeuo pipefail
 game=$(realpath "$1")
 data=$(realpath "$2")
 
-readonly kGameClass="zolmekia"  # only the game window has a class
-readonly kEndSeconds=5          # generous: the game ends well within a second
+source "$(dirname "$(realpath "$0")")/game_windows.sh"  # kGameClass, game_window
+
+readonly kEndSeconds=5  # generous: the game ends well within a second
 
 xvfb_pid=""
 game_pid=""
@@ -52,7 +53,7 @@ top_windows() {
 game_windows() { xdotool search --class "^${kGameClass}\$" 2>/dev/null || true; }
 # A shown top-level window that is not the game's: a message box.
 box_open() { [[ -n "$(comm -23 <(top_windows | sort) <(game_windows | sort))" ]]; }
-game_window_open() { [[ -n "$(xdotool search --onlyvisible --class "^${kGameClass}\$" 2>/dev/null)" ]]; }
+game_window_open() { [[ -n "$(game_window 2>/dev/null)" ]]; }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!

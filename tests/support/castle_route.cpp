@@ -6,12 +6,22 @@
 
 #include "game/characters.h"
 #include "game/csv.h"
+#include "game/scene_switch.h"
 #include "kit/kit.h"
 
 const Turn_Key kTurnKeys[kTurnKeyCount] = {
     {kKitKeyDown, 0, 1}, {kKitKeyLeft, -1, 0}, {kKitKeyRight, 1, 0},
     {kKitKeyUp, 0, -1},  {kKitKeyX, 0, 0},
 };
+
+Boldness BoldnessFor(bool seekSight, int stalledTurns) {
+  if (seekSight) return Boldness::kSeek;
+  return stalledTurns > kPatience ? Boldness::kBold : Boldness::kSneak;
+}
+
+bool StageTakesATurn() {
+  return SceneState == kSceneStage && HowToPlayRequest == 0 && IsStageLogicOpen();
+}
 
 namespace {
 

@@ -35,6 +35,15 @@ enum class Boldness {
   kSeek,   // into a guard's sight on purpose, where a step allows it
 };
 
+// Turns without coming nearer the goal before the ninja stops waiting for a guard to look
+// away and walks on regardless.
+constexpr int kPatience = 40;
+// Into a guard's sight when asked to seek it; else out of sight until patience runs out.
+Boldness BoldnessFor(bool seekSight, int stalledTurns);
+
+// Whether the stage will take a turn in the next pass of the frame loop.
+bool StageTakesATurn();
+
 using Square_Set = std::bitset<kMapSize * kMapSize>;
 
 // A floor as its files hold it: what the game finds on arriving there.

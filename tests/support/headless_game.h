@@ -1,23 +1,30 @@
-// The real game, started headless on the shipped data and run frame by frame.
+// The game started as RunGame starts it, on the real kit headless with the shipped data,
+// for the tests that run it frame by frame, the benchmarks and the memory runs. It needs
+// nothing of GoogleTest, so that the benchmarks build it without the tests.
 #pragma once
 
-#include <cstdint>
+#include <string>
 
-#include "tests/support/test_support.h"
-
-// StartUpGame as the program runs it (the full-screen question answered No, a fixed random
-// seed), shut down with the object.
+// Makes data/ the working directory, puts the loop's words back to a fresh process's
+// values and runs StartUpGame headless (software renderer, no pacing, fixed seed,
+// windowed). The destructor shuts the kit down and restores the working directory.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(std::uint32_t seed = 7);
+  explicit HeadlessGame(unsigned seed = 12345);
   ~HeadlessGame();
   HeadlessGame(const HeadlessGame&) = delete;
   HeadlessGame& operator=(const HeadlessGame&) = delete;
   bool started() const { return started_; }
-  // One pass of the loop as RunGame runs it: pump, pass, present. False once the loop ends.
-  bool RunFrame();
 
  private:
-  ShippedDataDir data_;
   bool started_ = false;
+  std::string previousDir_;
 };
+
+// Starts the game as HeadlessGame does, without the working directory; 0 or -1.
+int StartHeadless(unsigned seed);
+// One pass of RunGame's loop: the pump, the frame pass and the present. False when the
+// loop would end.
+bool RunOneFrame();
+// The shipped data folder.
+std::string ShippedDataPath();

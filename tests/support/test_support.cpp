@@ -77,13 +77,9 @@ std::string ToString(const Rgb& colour) {
   return text;
 }
 
-namespace {
-
 void AppendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
-
-}  // namespace
 
 std::string BmpFile(int width, int height, const std::function<Rgb(int x, int y)>& colourAt) {
   constexpr int kHeaderSize = 54;

@@ -62,4 +62,6 @@ void PrintTo(const Rgb& colour, std::ostream* out);  // how GoogleTest shows a c
 
 // The bytes of a 24-bit BMP file of width x height pixels, each coloured by colourAt(x, y):
 // image fixtures for TempDataDir::WriteFile.
+// The value's lowest `size` bytes, lowest first, added to the end of the bytes.
+void AppendLittleEndian(std::string& bytes, std::uint32_t value, int size);
 std::string BmpFile(int width, int height, const std::function<Rgb(int x, int y)>& colourAt);

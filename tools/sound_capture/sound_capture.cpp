@@ -33,7 +33,6 @@ constexpr long kSoundPerFrame = 44100 / kFramesPerSecond;  // stereo sound frame
 constexpr long kAudioBytesPerSoundFrame = 4;               // two 16-bit samples
 constexpr int kLinger = 50 * kFramesPerSecond;             // past the longest loop, 48 s
 constexpr int kTurnLimit = 3000;
-constexpr int kPatience = 40;
 
 const char* AudioFile = nullptr;
 std::FILE* Events = nullptr;
@@ -100,10 +99,6 @@ bool RunUntil(Condition condition) {
   return condition();
 }
 
-bool StageTakesATurn() {
-  return SceneState == kSceneStage && HowToPlayRequest == 0 && IsStageLogicOpen();
-}
-
 // The alarm left to run its whole length, then the mini-game: running to and fro, jumping.
 bool PlayEncounter() {
   if (!RunUntil([] { return SceneState == kSceneAction; })) return false;
@@ -132,10 +127,7 @@ bool WalkPhase(int phase, bool* seen) {
       if (!PlayEncounter()) return false;
       continue;
     }
-    const Boldness boldness = (!*seen && phase == kPhaseEscape) ? Boldness::kSeek
-                              : stalled > kPatience             ? Boldness::kBold
-                                                                : Boldness::kSneak;
-    const int choice = route.ChooseTurn(boldness);
+    const int choice = route.ChooseTurn(BoldnessFor(!*seen && phase == kPhaseEscape, stalled));
     if (choice < 0) return false;
     if (!Press(kTurnKeys[choice].key)) return false;
     const int distance = route.DistanceToGoal(PlayerPlace());
