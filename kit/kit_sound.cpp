@@ -21,12 +21,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit/kit_internal.h"
@@ -73,13 +73,16 @@ struct Decoded_Sound {
 };
 std::vector<std::unique_ptr<Decoded_Sound>> DecodedSounds;
 
-// The decoding thread and its queue of sounds to decode.
+// The decoding thread and its queue of sounds to decode. An SDL thread, not a std::thread:
+// a process ended through exit() (Xlib does so when the X server goes away) must not meet a
+// joinable thread object among the globals it destroys; the decoder is stopped at exit.
 std::mutex DecodeMutex;
 std::condition_variable DecodeQueued;
 std::condition_variable DecodeDone;
 std::deque<Decoded_Sound*> DecodeQueue;
-std::thread Decoder;
+SDL_Thread* Decoder = nullptr;
 bool DecoderStopping = false;
+bool StopsAtExit = false;
 bool AnyPlayWaiting = false;
 
 struct Kit_Sound {
@@ -205,13 +208,12 @@ bool SoundFileAcceptable(const char* path) {
 }
 
 // The decoding thread: each queued sound decoded whole into a chunk in the mixer's format.
-void DecodeQueuedSounds() {
+int DecodeQueuedSounds(void* /*unused*/) {
   std::unique_lock<std::mutex> lock(DecodeMutex);
   for (;;) {
     DecodeQueued.wait(lock, [] { return DecoderStopping || !DecodeQueue.empty(); });
     if (DecoderStopping) {
-      SDL_TLSCleanup();  // SDL's data for this thread (its error text): SDL did not make it
-      return;
+      return 0;
     }
     Decoded_Sound* sound = DecodeQueue.front();
     DecodeQueue.pop_front();
@@ -225,13 +227,6 @@ void DecodeQueuedSounds() {
   }
 }
 
-void QueueDecoding(Decoded_Sound* sound) {
-  std::lock_guard<std::mutex> lock(DecodeMutex);
-  if (!Decoder.joinable()) Decoder = std::thread(DecodeQueuedSounds);
-  DecodeQueue.push_back(sound);
-  DecodeQueued.notify_one();
-}
-
 void StopDecoding() {
   {
     std::lock_guard<std::mutex> lock(DecodeMutex);
@@ -239,8 +234,21 @@ void StopDecoding() {
     DecodeQueue.clear();
   }
   DecodeQueued.notify_all();
-  if (Decoder.joinable()) Decoder.join();
+  if (Decoder != nullptr) SDL_WaitThread(Decoder, nullptr);
+  Decoder = nullptr;
   DecoderStopping = false;
+}
+
+void QueueDecoding(Decoded_Sound* sound) {
+  std::lock_guard<std::mutex> lock(DecodeMutex);
+  if (Decoder == nullptr) Decoder = SDL_CreateThread(DecodeQueuedSounds, "kit decoder", nullptr);
+  if (Decoder == nullptr) {
+    KitReportLoadFailure("sound", sound->path.c_str());  // SDL's error says why
+    sound->decoded = true;
+    return;
+  }
+  DecodeQueue.push_back(sound);
+  DecodeQueued.notify_one();
 }
 
 // The sound's chunk once decoded (nullptr if that failed); false while it is being decoded.
@@ -290,6 +298,9 @@ Decoded_Sound* DecodedFor(const char* path, int copies) {
 }  // namespace
 
 void KitStartAudio() {
+  // exit() runs what atexit registered before it destroys the globals constructed earlier:
+  // the decoder ends and the chunks go before the queue and the sounds that hold them.
+  if (!StopsAtExit) StopsAtExit = std::atexit(KitStopAudio) == 0;
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
   MixerOpen = OpenMixer();
   if (!MixerOpen) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -176,6 +177,23 @@ TEST_F(KitSound, HostileFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_GT(KitLoadSound("sound/beep.wav", 3, -1), 0);  // the kit goes on loading
+}
+
+// Xlib ends the process through exit() when the X server goes away, and so does a box
+// answered after the window closed: the end is orderly even while sounds are being decoded.
+TEST(KitSoundExit, ExitWhileDecodingEndsTheProcessCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loadSoundsAndExit = [] {
+    TempDataDir folder;
+    HeadlessKit kit;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "sound/long" + std::to_string(i) + ".wav";
+      folder.WriteFile(name, TinyWav(8000 * 200));
+      if (KitLoadSound(name.c_str(), 1, -1) <= 0) std::_Exit(3);
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(loadSoundsAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KitSoundVolume, LogarithmicCurveFromSilenceToFull) {
