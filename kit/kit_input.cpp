@@ -1,5 +1,7 @@
 // Input: the keyboard by DirectInput key code and the first game controller as a state word.
 // Both are snapshots taken by KitPumpMessages; the test hooks add their keys and pad word.
+// The events between two snapshots are watched too, so that a key or button pressed and
+// released between two frames still reads down in the next frame, and up in the one after.
 #include "kit/kit_input.h"
 
 #include <algorithm>
@@ -9,7 +11,7 @@
 
 namespace {
 
-int RealPadWordAtPump = 0;  // the real first pad's word at the last pump
+int RealPadWordAtPump = 0;  // the real first pad's word as the last pump's frame reads it
 
 // DirectInput key code -> SDL scancode, for every key of a full keyboard the game could name.
 struct Key_Mapping {
@@ -169,62 +171,183 @@ constexpr Sint16 kStickDeadZone = 16000;
 constexpr Sint16 kTriggerThreshold = 16000;
 
 SDL_Scancode ScancodeByKeyCode[kKitKeyCodes];  // SDL_SCANCODE_UNKNOWN where no key is mapped
+int KeyCodeByScancode[SDL_NUM_SCANCODES];      // -1 where the scancode is no key of the table
 bool KeyTableReady = false;
-unsigned char RealKeys[kKitKeyCodes];  // the last pump's real keyboard
+unsigned char RealKeys[kKitKeyCodes];  // the real keyboard as the last pump's frame reads it
 SDL_GameController* Pad = nullptr;     // the first game controller, if any
 bool PadSubsystemStarted = false;
+
+// Changes that the events reported and no frame has shown yet, by key code and by bit of the
+// pad's state word. Each change is shown for at least one frame, so a key pressed and
+// released between two frames reads down in the next frame and up in the one after.
+// A player who presses faster than the frames come waits at most two presses behind.
+constexpr int kPadBits = 16;
+constexpr int kMostChangesKept = 4;
+int KeyChangesDue[kKitKeyCodes];
+int PadChangesDue[kPadBits];
+bool KeyDownByEvents[kKitKeyCodes];  // each key as its events describe it
+
+// A controller's buttons and axes, as read from SDL or as its events describe them.
+struct Pad_Controls {
+  bool buttons[SDL_CONTROLLER_BUTTON_MAX];
+  Sint16 axes[SDL_CONTROLLER_AXIS_MAX];
+};
+
+Pad_Controls PadByEvents;  // the first pad as its events describe it, one event at a time
 
 void FillKeyTable() {
   if (KeyTableReady) return;
   std::fill(std::begin(ScancodeByKeyCode), std::end(ScancodeByKeyCode), SDL_SCANCODE_UNKNOWN);
-  for (const Key_Mapping& mapping : kKeyMappings)
+  std::fill(std::begin(KeyCodeByScancode), std::end(KeyCodeByScancode), -1);
+  for (const Key_Mapping& mapping : kKeyMappings) {
     ScancodeByKeyCode[mapping.keyCode] = mapping.scancode;
+    KeyCodeByScancode[mapping.scancode] = mapping.keyCode;
+  }
   KeyTableReady = true;
 }
+
+int Bit(int bit) { return 1 << bit; }
+
+Pad_Controls ReadPadControls() {
+  Pad_Controls controls{};
+  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+    controls.buttons[button] =
+        SDL_GameControllerGetButton(Pad, static_cast<SDL_GameControllerButton>(button)) != 0;
+  }
+  for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis)
+    controls.axes[axis] = SDL_GameControllerGetAxis(Pad, static_cast<SDL_GameControllerAxis>(axis));
+  return controls;
+}
+
+int PadWord(const Pad_Controls& controls) {
+  const bool* down = controls.buttons;
+  const Sint16 stickX = controls.axes[SDL_CONTROLLER_AXIS_LEFTX];
+  const Sint16 stickY = controls.axes[SDL_CONTROLLER_AXIS_LEFTY];
+  int word = 0;
+  if (down[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || stickY > kStickDeadZone) word |= Bit(kDownBit);
+  if (down[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || stickX < -kStickDeadZone) word |= Bit(kLeftBit);
+  if (down[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || stickX > kStickDeadZone) word |= Bit(kRightBit);
+  if (down[SDL_CONTROLLER_BUTTON_DPAD_UP] || stickY < -kStickDeadZone) word |= Bit(kUpBit);
+  for (const Button_Mapping& mapping : kButtonMappings) {
+    if (down[mapping.button]) word |= Bit(mapping.bit);
+  }
+  if (controls.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] > kTriggerThreshold)
+    word |= Bit(kLeftTriggerBit);
+  if (controls.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] > kTriggerThreshold)
+    word |= Bit(kRightTriggerBit);
+  return word;
+}
+
+int RealPadWord() { return Pad != nullptr ? PadWord(ReadPadControls()) : 0; }
 
 void OpenFirstPad() {
   if (Pad != nullptr || !PadSubsystemStarted) return;
   for (int index = 0; index < SDL_NumJoysticks(); ++index) {
     if (!SDL_IsGameController(index)) continue;
     Pad = SDL_GameControllerOpen(index);
-    if (Pad != nullptr) return;
+    if (Pad == nullptr) continue;
+    PadByEvents = ReadPadControls();
+    return;
   }
 }
 
 void ClosePad() {
   if (Pad != nullptr) SDL_GameControllerClose(Pad);
   Pad = nullptr;
+  PadByEvents = Pad_Controls{};
+  std::fill(std::begin(PadChangesDue), std::end(PadChangesDue), 0);
 }
 
-int Bit(int bit) { return 1 << bit; }
+// One more change due; beyond the most kept, a whole press (down and up) is dropped.
+void NoteChange(int* changesDue) {
+  ++*changesDue;
+  if (*changesDue > kMostChangesKept) *changesDue -= 2;
+}
 
-int RealPadWord() {
-  if (Pad == nullptr) return 0;
-  const auto down = [](SDL_GameControllerButton button) {
-    return SDL_GameControllerGetButton(Pad, button) != 0;
-  };
-  const Sint16 stickX = SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTX);
-  const Sint16 stickY = SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTY);
-  int word = 0;
-  if (down(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > kStickDeadZone) word |= Bit(kDownBit);
-  if (down(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -kStickDeadZone) word |= Bit(kLeftBit);
-  if (down(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > kStickDeadZone) word |= Bit(kRightBit);
-  if (down(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -kStickDeadZone) word |= Bit(kUpBit);
-  for (const Button_Mapping& mapping : kButtonMappings) {
-    if (down(mapping.button)) word |= Bit(mapping.bit);
+// A key or pad bit as the frame reads it: the next change due, or else the state now.
+bool FrameReading(bool previous, bool now, int* changesDue) {
+  if (*changesDue == 0) return now;
+  --*changesDue;
+  return !previous;
+}
+
+bool IsFromPad(SDL_JoystickID which) {
+  return Pad != nullptr && which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Pad));
+}
+
+bool IsPadControlEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      return IsFromPad(event.cbutton.which);
+    case SDL_CONTROLLERAXISMOTION:
+      return IsFromPad(event.caxis.which);
+    default:
+      return false;
   }
-  if (SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold)
-    word |= Bit(kLeftTriggerBit);
-  if (SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold)
-    word |= Bit(kRightTriggerBit);
-  return word;
+}
+
+// The pad's buttons, sticks and triggers as their events go by, for the presses between frames.
+void WatchPadEvent(const SDL_Event& event) {
+  const int before = PadWord(PadByEvents);
+  if (event.type == SDL_CONTROLLERAXISMOTION) {
+    if (event.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+      PadByEvents.axes[event.caxis.axis] = event.caxis.value;
+  } else if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
+    PadByEvents.buttons[event.cbutton.button] = event.cbutton.state == SDL_PRESSED;
+  }
+  const int changed = before ^ PadWord(PadByEvents);
+  for (int bit = 0; bit < kPadBits; ++bit) {
+    if ((changed & Bit(bit)) != 0) NoteChange(&PadChangesDue[bit]);
+  }
+}
+
+// The system's key repeats change nothing.
+void WatchKeyEvent(const SDL_Event& event) {
+  const SDL_Scancode scancode = event.key.keysym.scancode;
+  if (static_cast<int>(scancode) < 0 || scancode >= SDL_NUM_SCANCODES) return;
+  const int code = KeyCodeByScancode[scancode];
+  if (code < 0) return;
+  const bool down = event.type == SDL_KEYDOWN;
+  if (event.key.repeat != 0 || down == KeyDownByEvents[code]) return;
+  KeyDownByEvents[code] = down;
+  NoteChange(&KeyChangesDue[code]);
+}
+
+void ForgetInput() {
+  std::fill(std::begin(RealKeys), std::end(RealKeys), 0);
+  std::fill(std::begin(KeyChangesDue), std::end(KeyChangesDue), 0);
+  std::fill(std::begin(KeyDownByEvents), std::end(KeyDownByEvents), false);
+  RealPadWordAtPump = 0;
+  std::fill(std::begin(PadChangesDue), std::end(PadChangesDue), 0);
+}
+
+void TakeKeys() {
+  int length = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&length);
+  for (int code = 0; code < kKitKeyCodes; ++code) {
+    const SDL_Scancode scancode = ScancodeByKeyCode[code];
+    const bool now = scancode != SDL_SCANCODE_UNKNOWN && scancode < length && keys[scancode] != 0;
+    RealKeys[code] = FrameReading(RealKeys[code] != 0, now, &KeyChangesDue[code]) ? 1 : 0;
+  }
+}
+
+void TakePad() {
+  const int now = RealPadWord();
+  int reading = 0;
+  for (int bit = 0; bit < kPadBits; ++bit) {
+    const bool down = (now & Bit(bit)) != 0;
+    if (FrameReading((RealPadWordAtPump & Bit(bit)) != 0, down, &PadChangesDue[bit]))
+      reading |= Bit(bit);
+  }
+  RealPadWordAtPump = reading;
 }
 
 }  // namespace
 
 void KitStartInput() {
   FillKeyTable();
-  std::fill(std::begin(RealKeys), std::end(RealKeys), 0);
+  ForgetInput();
   // Without a joystick subsystem the game simply has no pad.
   PadSubsystemStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   OpenFirstPad();
@@ -234,8 +357,7 @@ void KitStopInput() {
   ClosePad();
   if (PadSubsystemStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   PadSubsystemStarted = false;
-  std::fill(std::begin(RealKeys), std::end(RealKeys), 0);
-  RealPadWordAtPump = 0;
+  ForgetInput();
 }
 
 // Hot-plug: the first controller that appears is used until it goes away.
@@ -246,18 +368,16 @@ void KitHandleInputEvent(const SDL_Event& event) {
              event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Pad))) {
     ClosePad();
     OpenFirstPad();
+  } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    WatchKeyEvent(event);
+  } else if (IsPadControlEvent(event)) {
+    WatchPadEvent(event);
   }
 }
 
 void KitTakeKeyboardSnapshot() {
-  int length = 0;
-  const Uint8* keys = SDL_GetKeyboardState(&length);
-  for (int code = 0; code < kKitKeyCodes; ++code) {
-    const SDL_Scancode scancode = ScancodeByKeyCode[code];
-    RealKeys[code] =
-        scancode != SDL_SCANCODE_UNKNOWN && scancode < length && keys[scancode] != 0 ? 1 : 0;
-  }
-  RealPadWordAtPump = RealPadWord();
+  TakeKeys();
+  TakePad();
 }
 
 int KitIsKeyDown(int keyCode) {

@@ -16,7 +16,10 @@ constexpr int kKitKeyDown = 0xD0;
 
 constexpr int kKitKeyCodes = 256;
 
-int KitIsKeyDown(int keyCode);               // 1 while down at the last pump
+// 1 while down at the last pump; a key pressed and released since the pump before also reads 1
+// (once), and a key released and pressed again reads 0 once, so that no press is lost.
+int KitIsKeyDown(int keyCode);
 int KitReadKeyboard(unsigned char* buffer);  // 256 bytes, 1 per key down
 // Bit 0 down, 1 left, 2 right, 3 up (d-pad or left stick), bit 4 + k button k + 1; 0 without a pad.
+// Its bits see presses between two pumps as the keys do.
 int KitReadPad(int pad);

@@ -10,6 +10,7 @@
 
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/system_input.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,6 +23,15 @@ class InputTest : public ::testing::Test {
   void Refresh() {
     KitPumpMessages();
     UpdateStatePad();
+  }
+  // A virtual controller, seen by the game with its triggers released (a virtual trigger
+  // axis rests at its lowest value); false where SDL cannot make one.
+  bool AttachAPadAtRest() {
+    if (!KitTestAttachVirtualPad()) return false;
+    KitTestSetVirtualPadAxis(kKitTestPadTriggerLeft, -32768);
+    KitTestSetVirtualPadAxis(kKitTestPadTriggerRight, -32768);
+    Refresh();
+    return true;
   }
   HeadlessKit kit_;
 };
@@ -60,15 +70,26 @@ std::string PressedButtons() {
   return pressed;
 }
 
+// The logical buttons held at the last refresh (pressed or longer), by name.
+std::string HeldButtons() {
+  std::string held;
+  for (const Logical_Button& button : kLogicalButtons) {
+    if (CheckStatePad(PadConfig.*button.field) > 0) held += button.name;
+  }
+  return held;
+}
+
+// The key of each logical button, as the system names it.
+const std::pair<int, const char*> kBoundKeys[] = {
+    {SDL_SCANCODE_LEFT, "Left"},  {SDL_SCANCODE_UP, "Up"},       {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_DOWN, "Down"},  {SDL_SCANCODE_Z, "Z"},         {SDL_SCANCODE_X, "X"},
+    {SDL_SCANCODE_A, "A"},        {SDL_SCANCODE_S, "S"},         {SDL_SCANCODE_C, "C"},
+    {SDL_SCANCODE_ESCAPE, "Esc"}, {SDL_SCANCODE_LCTRL, "LCtrl"},
+};
+
 // Each key the player can press, as the system reports it, reaches its button and no other.
 TEST_F(InputTest, EveryKeyReachesItsButtonThroughTheKitsTable) {
-  const std::pair<int, const char*> keys[] = {
-      {SDL_SCANCODE_LEFT, "Left"},  {SDL_SCANCODE_UP, "Up"},       {SDL_SCANCODE_RIGHT, "Right"},
-      {SDL_SCANCODE_DOWN, "Down"},  {SDL_SCANCODE_Z, "Z"},         {SDL_SCANCODE_X, "X"},
-      {SDL_SCANCODE_A, "A"},        {SDL_SCANCODE_S, "S"},         {SDL_SCANCODE_C, "C"},
-      {SDL_SCANCODE_ESCAPE, "Esc"}, {SDL_SCANCODE_LCTRL, "LCtrl"},
-  };
-  for (const auto& [scancode, button] : keys) {
+  for (const auto& [scancode, button] : kBoundKeys) {
     KitTestSetScancode(scancode, true);
     Refresh();
     EXPECT_EQ(PressedButtons(), button) << "scancode " << scancode;
@@ -96,30 +117,29 @@ void SetPadControl(const Pad_Control& control, bool on) {
   KitTestSetVirtualPadAxis(control.id, on ? control.value : (trigger ? -32768 : 0));
 }
 
-// Every direction and button the game binds, from a controller through the kit's state word.
+// Every direction and button the game binds.
+const Pad_Control kPadControls[] = {
+    {"d-pad left", false, kKitTestPadDpadLeft, 0, "Left"},
+    {"d-pad right", false, kKitTestPadDpadRight, 0, "Right"},
+    {"d-pad up", false, kKitTestPadDpadUp, 0, "Up"},
+    {"d-pad down", false, kKitTestPadDpadDown, 0, "Down"},
+    {"stick left", true, kKitTestPadLeftX, -32768, "Left"},
+    {"stick right", true, kKitTestPadLeftX, 32767, "Right"},
+    {"stick up", true, kKitTestPadLeftY, -32768, "Up"},
+    {"stick down", true, kKitTestPadLeftY, 32767, "Down"},
+    {"A", false, kKitTestPadA, 0, "Z"},
+    {"B", false, kKitTestPadB, 0, "X"},
+    {"Y", false, kKitTestPadY, 0, "LCtrl"},
+    {"left shoulder", false, kKitTestPadLeftShoulder, 0, "S"},
+    {"right shoulder", false, kKitTestPadRightShoulder, 0, "A"},
+    {"right trigger", true, kKitTestPadTriggerRight, 32767, "C"},
+    {"start", false, kKitTestPadStart, 0, "Esc"},
+};
+
+// Every control of the pad, from a controller through the kit's state word.
 TEST_F(InputTest, EveryPadControlReachesItsButton) {
-  if (!KitTestAttachVirtualPad()) GTEST_SKIP() << "SDL gives no virtual controller here";
-  const Pad_Control controls[] = {
-      {"d-pad left", false, kKitTestPadDpadLeft, 0, "Left"},
-      {"d-pad right", false, kKitTestPadDpadRight, 0, "Right"},
-      {"d-pad up", false, kKitTestPadDpadUp, 0, "Up"},
-      {"d-pad down", false, kKitTestPadDpadDown, 0, "Down"},
-      {"stick left", true, kKitTestPadLeftX, -32768, "Left"},
-      {"stick right", true, kKitTestPadLeftX, 32767, "Right"},
-      {"stick up", true, kKitTestPadLeftY, -32768, "Up"},
-      {"stick down", true, kKitTestPadLeftY, 32767, "Down"},
-      {"A", false, kKitTestPadA, 0, "Z"},
-      {"B", false, kKitTestPadB, 0, "X"},
-      {"Y", false, kKitTestPadY, 0, "LCtrl"},
-      {"left shoulder", false, kKitTestPadLeftShoulder, 0, "S"},
-      {"right shoulder", false, kKitTestPadRightShoulder, 0, "A"},
-      {"right trigger", true, kKitTestPadTriggerRight, 32767, "C"},
-      {"start", false, kKitTestPadStart, 0, "Esc"},
-  };
-  KitTestSetVirtualPadAxis(kKitTestPadTriggerLeft, -32768);
-  KitTestSetVirtualPadAxis(kKitTestPadTriggerRight, -32768);
-  Refresh();
-  for (const Pad_Control& control : controls) {
+  if (!AttachAPadAtRest()) GTEST_SKIP() << "SDL gives no virtual controller here";
+  for (const Pad_Control& control : kPadControls) {
     SetPadControl(control, true);
     Refresh();
     EXPECT_EQ(PressedButtons(), control.button) << control.name;
@@ -127,6 +147,49 @@ TEST_F(InputTest, EveryPadControlReachesItsButton) {
     Refresh();
   }
   KitTestDetachVirtualPad();
+}
+
+// A player's quick tap, down and up between two frames, is one press of its button: pressed
+// in the next frame and up in the one after.
+TEST_F(InputTest, EveryKeyTappedBetweenTwoFramesIsOnePress) {
+  for (const auto& [scancode, button] : kBoundKeys) {
+    PushKeyTap(scancode);
+    Refresh();
+    EXPECT_EQ(PressedButtons(), button) << "scancode " << scancode;
+    Refresh();
+    EXPECT_EQ(HeldButtons(), "") << "scancode " << scancode;
+  }
+}
+
+TEST_F(InputTest, EveryPadControlTappedBetweenTwoFramesIsOnePress) {
+  if (!AttachAPadAtRest()) GTEST_SKIP() << "SDL gives no virtual controller here";
+  for (const Pad_Control& control : kPadControls) {
+    if (control.isAxis) {
+      PushPadAxisEvent(control.id, control.value);
+      PushPadAxisEvent(control.id, 0);  // the controller's rest, triggers included
+    } else {
+      PushPadButtonEvent(control.id, true);
+      PushPadButtonEvent(control.id, false);
+    }
+    Refresh();
+    EXPECT_EQ(PressedButtons(), control.button) << control.name;
+    Refresh();
+    EXPECT_EQ(HeldButtons(), "") << control.name;
+  }
+  KitTestDetachVirtualPad();
+}
+
+// A key held counts on through the system's key repeats; let go and pressed again between
+// two frames, it is a new press one frame later.
+TEST_F(InputTest, AHeldKeyCountsOnAndAQuickRepressIsANewPress) {
+  const std::string stepsBeforeEachFrame[] = {"d", "r", "rr", "ud", "", "u", ""};
+  std::vector<int> seen;
+  for (const std::string& steps : stepsBeforeEachFrame) {
+    PlayKeySteps(SDL_SCANCODE_Z, steps);
+    Refresh();
+    seen.push_back(CheckStatePad(PadConfig.Z));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1, 0, 0}));
 }
 
 TEST_F(InputTest, HandingAHeldButtonFromKeyToPadIsNoNewPress) {
