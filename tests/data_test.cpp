@@ -150,16 +150,20 @@ double Contrast(const Rgb& a, const Rgb& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The mini-game's time left, blue for most of the game, stays readable over the sky behind
-// it wherever the scroll has taken the background picture.
-TEST(ShippedPictures, TheBlueTimeTextReadsOverTheMiniGameSkyAtEveryScroll) {
-  constexpr Rgb kTimeBlue = {0, 0, 255};
-  constexpr double kReadableContrast = 4.5;
+// The mini-game's time left stays readable over the sky behind it wherever the scroll has
+// taken the background picture, in each of its colours: blue, yellow in the last nine
+// seconds, a red zero once the time is up. No sky serves blue and yellow well at once; the
+// dark band there gives the best worst case of the three, and is the black of the
+// platforms that may cross the text.
+TEST(ShippedPictures, TheTimeTextReadsOverTheMiniGameSkyInEachColourAtEveryScroll) {
+  constexpr Rgb kTimeColours[] = {{0, 0, 255}, {255, 255, 0}, {255, 0, 0}};
+  constexpr double kReadableContrast = 2.4;
   HeadlessGame game;
   ASSERT_TRUE(game.started());
   InitAction();
   // Where the time text lands: the frame drawn over black without the background, on the
-  // right half (the sushi count, blue too, sits in the panel on the left).
+  // right half (the sushi count, blue too, sits in the panel on the left). The blue of the
+  // start, with its two digits, is the widest; the yellow and red texts lie within it.
   const int wallpaper = ActionWallpaperImage;
   ActionWallpaperImage = 0;
   KitSetClearColour(0, 0, 0);
@@ -178,17 +182,24 @@ TEST(ShippedPictures, TheBlueTimeTextReadsOverTheMiniGameSkyAtEveryScroll) {
   const std::array<int, 2> size = PngSize(ReadShipped("graph/ぴょんぴょん壁紙.png"));
   const int farthestScroll = size[0] - kScreenWidth;
   double worst = 21;
+  Rgb worstColour{}, worstBehind{};
   for (int scroll = 0;; scroll = std::min(scroll + right - left, farthestScroll)) {
     KitClearTarget(nullptr);
     KitDrawImage(-scroll, 0, wallpaper, kKitTransparent);
     for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x)
-        worst = std::min(worst, Contrast(kTimeBlue, PixelAt(x, y)));
+      for (int x = left; x <= right; ++x) {
+        const Rgb behind = PixelAt(x, y);
+        for (const Rgb& colour : kTimeColours) {
+          const double contrast = Contrast(colour, behind);
+          if (contrast < worst) worst = contrast, worstColour = colour, worstBehind = behind;
+        }
+      }
     }
     if (scroll == farthestScroll) break;
   }
-  EXPECT_GE(worst, kReadableContrast) << "behind the time text at (" << left << ", " << top << ")-("
-                                      << right << ", " << bottom << ")";
+  EXPECT_GE(worst, kReadableContrast)
+      << ToString(worstColour) << " on " << ToString(worstBehind) << ", behind the time text at ("
+      << left << ", " << top << ")-(" << right << ", " << bottom << ")";
 }
 
 // ------------------------------------------------------------------- sounds --

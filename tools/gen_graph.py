@@ -260,18 +260,22 @@ def how_to_play():
     return img
 
 
-MIST = (198, 200, 226)  # the blue time text (0, 0, 255) reads at 5.2:1 on it
+# The time text is blue (0, 0, 255), yellow (255, 255, 0) in its last nine seconds and a
+# red (255, 0, 0) zero. Black serves the three best: blue 2.44:1, yellow 19.6:1, red 5.25:1
+# (pale mist gave blue 5.2:1 but yellow 1.53:1), and it is the black of the platforms that
+# may cross the text.
+TIME_BAND = (0, 0, 0)
 
 
-def mist_band(draw, width, top, bottom):
-    """A band of pale mist across the whole sky where the game writes the time left,
-    in blue: the sky there is too dark for blue text. Its edges fade into the sky."""
-    draw.rectangle([0, top, width, bottom], fill=MIST)
+def time_band(draw, width, top, bottom):
+    """A dark band across the whole sky where the game writes the time left: the sky there
+    is too light for the yellow and red of the last seconds. Its edges fade into the sky."""
+    draw.rectangle([0, top, width, bottom], fill=TIME_BAND)
     for step, alpha in enumerate((0.66, 0.33)):
         for y in (top - 1 - step, bottom + 1 + step):
             sky = draw.im.getpixel((0, y))
             draw.line([(0, y), (width, y)],
-                      fill=tuple(round(s + (m - s) * alpha) for s, m in zip(sky, MIST)))
+                      fill=tuple(round(s + (m - s) * alpha) for s, m in zip(sky, TIME_BAND)))
 
 
 def action_wallpaper():
@@ -279,10 +283,10 @@ def action_wallpaper():
     w, h = 660, 240
     small = Image.new("RGB", (w, h))
     d = ImageDraw.Draw(small)
-    gradient(d, w, 0, 40, (176, 178, 214), (116, 124, 178))      # pale clouds under the text
+    gradient(d, w, 0, 40, (176, 178, 214), (116, 124, 178))      # pale clouds high up
     gradient(d, w, 40, 235, (96, 108, 170), (62, 70, 128))
-    mist_band(d, w, 12, 31)
     stars(d, random.Random(11), w, 150, 120, [C("w"), C("F")])
+    time_band(d, w, 12, 31)  # over the stars: none shines behind the text
     for x in range(0, w, 23):
         d.ellipse([x - 18, 30 + (x * 7) % 11, x + 26, 48 + (x * 5) % 9], fill=(150, 154, 198))
     moon(d, 520, 80, 20)
