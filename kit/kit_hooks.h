@@ -33,6 +33,10 @@ bool KitHookPumped();
 bool KitHookKeyDown(int keyCode);  // keyCode is a valid kit key code
 int KitHookPadWord();
 
+// The program run as the renderer probe in place of the game's own, and run whatever the
+// machine's devices; nullptr for the game's own probe where a GPU device is present.
+const char* KitHookRendererProbe();
+
 // A message box while headless: its text, and the answer a question gets.
 int KitHookMessageBoxAnswer(const char* text);
 

@@ -9,6 +9,7 @@ void KitHookFramePresented() {}
 bool KitHookPumped() { return false; }
 bool KitHookKeyDown(int /*keyCode*/) { return false; }
 int KitHookPadWord() { return 0; }
+const char* KitHookRendererProbe() { return nullptr; }
 int KitHookMessageBoxAnswer(const char* /*text*/) { return 0; }
 void KitHookSoundCall(Kit_Sound_Call /*call*/, int /*handle*/, int /*arg*/, int /*fromStart*/,
                       const char* /*path*/) {}

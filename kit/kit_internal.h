@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/kit_hooks.h"
 
@@ -33,8 +34,27 @@ struct Kit_Draw_State {
 extern Kit_Draw_State KitDrawState;
 
 // True where the software renderer on the native framebuffer beats OpenGL: headless, or
-// where OpenGL is only a software rasteriser (kit_renderer_choice.cpp). Before SDL_Init.
+// where OpenGL is only a software rasteriser (kit_renderer_choice.cpp). Before SDL_Init;
+// collects the answer of the probe that KitStartRendererProbe started, if one is needed.
 bool KitWantsSoftwareRenderer();
+// Starts the renderer probe, where one is needed, so that it runs while the start-up
+// question is read. Before SDL_Init; once until KitWantsSoftwareRenderer collects it.
+void KitStartRendererProbe();
+
+// Helper processes (kit_process.cpp): the game's own program started afresh in a role,
+// its stdout read through `output`. A helper dies with the game.
+struct Kit_Helper {
+  int pid = -1;
+  int output = -1;
+};
+constexpr const char* kKitRendererProbeRole = "renderer-probe";
+// `program` in place of the game's own for a test's stand-in (nullptr: the game's own).
+bool KitStartHelper(const char* program, const char* role,
+                    const std::vector<std::string>& arguments, Kit_Helper* helper);
+// Waits for the helper to end, killing it first when `stop`; its wait status, or -1.
+int KitEndHelper(Kit_Helper* helper, bool stop);
+// The roles' work, in the helper process: the exit status of the helper.
+int KitRunRendererProbe(int count, char** arguments);
 
 // Per-concern start-up and shut-down, called by KitStartUp / KitShutDown in kit_window.cpp.
 void KitStartDrawing();

@@ -46,6 +46,7 @@ int KitMessageBox(const char* text, const char* caption, int style) {
     return AnswerWithoutBox(text, caption, question, KitHookMessageBoxAnswer(text));
   }
   KitWatchSignals();  // a signal must not leave the box behind, nor wait for its answer
+  if (!KitCore.started) KitStartRendererProbe();  // the start-up question hides its time
   KitBoxOpening();
   int answer = -1;
   if (question) {

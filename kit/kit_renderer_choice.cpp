@@ -11,16 +11,20 @@
 //   set it, is left to SDL.
 //   No GPU device (/dev/dri/renderD*, /dev/dri/card*, /dev/nvidia0): OpenGL can only be
 //   software, so no probe is made.
-//   Otherwise a child process makes a hidden OpenGL window, reads GL_RENDERER and exits,
-//   so the GL stack never stays loaded in the game. A probe that cannot make a context
-//   means software; one that fails to answer in time leaves the accelerated renderer to try.
+//   Otherwise a probe, a helper process (kit_process.cpp), makes a hidden OpenGL window,
+//   reads GL_RENDERER and exits, so the GL stack never stays loaded in the game. A probe
+//   that cannot make a context means software; one that gives no answer in time leaves
+//   the accelerated renderer to try.
+// The probe is started before the start-up question is shown and its answer collected at
+// start-up, so that the player's reading time hides its second or so (a GL stack that
+// rasterises on the CPU is slow to load).
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,8 +35,8 @@
 
 namespace {
 
-constexpr int kProbeTimeoutMilliseconds = 3000;
-constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, for glGetString
+constexpr int kProbeTimeoutMilliseconds = 3000;  // from the probe's start
+constexpr unsigned kGlRenderer = 0x1F01;         // GL_RENDERER, for glGetString
 constexpr const char* kNoContext = "no context";
 
 constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast",
@@ -49,7 +53,7 @@ bool HasGpuDevice() {
   return false;
 }
 
-// In the child: the GL_RENDERER string, or kNoContext.
+// In the probe: the GL_RENDERER string, or kNoContext.
 std::string ReadGlRenderer() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return kNoContext;
   SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -61,31 +65,41 @@ std::string ReadGlRenderer() {
   return name != nullptr ? reinterpret_cast<const char*>(name) : kNoContext;
 }
 
-// The GL_RENDERER string from a child process, or "" when it gave no answer in time.
-std::string ProbeGlRenderer() {
-  int channel[2];
-  if (pipe(channel) != 0) return "";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const std::string name = ReadGlRenderer();
-    const ssize_t written = write(channel[1], name.data(), name.size());
-    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
+// The probe under way: started at most once before it is collected.
+struct Renderer_Probe {
+  Kit_Helper helper;
+  std::chrono::steady_clock::time_point deadline;
+};
+Renderer_Probe Probe;
+
+// What decides without a probe; kAsk when only a probe can tell.
+enum Renderer_Choice { kSoftware, kAccelerated, kAsk };
+Renderer_Choice ChoiceWithoutProbe() {
+  if (KitHookHeadless()) return kSoftware;
+  if (const char* wanted = std::getenv("ZOL_RENDERER")) {
+    if (std::strcmp(wanted, "software") == 0) return kSoftware;
+    if (std::strcmp(wanted, "accelerated") == 0) return kAccelerated;
   }
-  close(channel[1]);
+  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return kAccelerated;
+  if (KitHookRendererProbe() == nullptr && !HasGpuDevice()) return kSoftware;
+  return kAsk;
+}
+
+// The probe's answer, or "" when it gave none by its deadline; the probe is ended.
+std::string CollectProbeAnswer() {
   std::string answer;
-  if (child > 0) {
-    pollfd ready = {channel[0], POLLIN, 0};
-    char buffer[256];
-    while (poll(&ready, 1, kProbeTimeoutMilliseconds) > 0) {
-      const ssize_t got = read(channel[0], buffer, sizeof buffer);
-      if (got <= 0) break;
-      answer.append(buffer, static_cast<size_t>(got));
-    }
-    kill(child, SIGKILL);  // gone already, unless it hung
-    waitpid(child, nullptr, 0);
+  if (Probe.helper.pid <= 0) return answer;  // it could not start
+  char buffer[256];
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Probe.deadline - std::chrono::steady_clock::now());
+    pollfd ready = {Probe.helper.output, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t got = read(Probe.helper.output, buffer, sizeof buffer);
+    if (got <= 0) break;
+    answer.append(buffer, static_cast<size_t>(got));
   }
-  close(channel[0]);
+  KitEndHelper(&Probe.helper, true);  // gone already, unless it hung
   return answer;
 }
 
@@ -99,13 +113,21 @@ bool NamesSoftwareRasteriser(std::string name) {
 
 }  // namespace
 
+int KitRunRendererProbe(int /*count*/, char** /*arguments*/) {
+  std::fputs(ReadGlRenderer().c_str(), stdout);
+  return 0;
+}
+
+void KitStartRendererProbe() {
+  if (Probe.helper.pid > 0 || ChoiceWithoutProbe() != kAsk) return;
+  Probe.deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeTimeoutMilliseconds);
+  KitStartHelper(KitHookRendererProbe(), kKitRendererProbeRole, {}, &Probe.helper);
+}
+
 bool KitWantsSoftwareRenderer() {
-  if (KitHookHeadless()) return true;
-  if (const char* wanted = std::getenv("ZOL_RENDERER")) {
-    if (std::strcmp(wanted, "software") == 0) return true;
-    if (std::strcmp(wanted, "accelerated") == 0) return false;
-  }
-  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return false;
-  if (!HasGpuDevice()) return true;
-  return NamesSoftwareRasteriser(ProbeGlRenderer());
+  const Renderer_Choice choice = ChoiceWithoutProbe();
+  if (choice != kAsk) return choice == kSoftware;
+  KitStartRendererProbe();  // unless the start-up question started it already
+  return NamesSoftwareRasteriser(CollectProbeAnswer());
 }

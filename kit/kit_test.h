@@ -27,6 +27,13 @@ void KitTestScriptPad(int frame, int word);
 void KitTestScriptClose(int frame);  // the window is closed at that pump
 int KitTestPresentedFrames();
 
+// The renderer choice, not headless: a stand-in for the renderer probe (run whatever the
+// machine's devices; nullptr for the game's own), the probe started as the start-up
+// question starts it, and the choice as start-up makes it (collecting that probe).
+void KitTestSetRendererProbe(const char* program);
+void KitTestStartRendererProbe();
+bool KitTestWantsSoftwareRenderer();
+
 // Message boxes: the answer that every box gives, and the texts of the boxes shown.
 void KitTestSetMessageBoxAnswer(int answer);
 const std::vector<std::string>& KitTestMessageBoxLog();

@@ -36,6 +36,7 @@ struct Script_Step {
 std::multimap<int, Script_Step> Script;  // by frame; steps of one frame keep their order
 
 std::vector<std::string> MessageBoxLog;
+std::string RendererProbe;
 std::vector<KitTestSoundEvent> SoundLog;
 
 SDL_Joystick* VirtualPad = nullptr;
@@ -89,6 +90,10 @@ bool KitHookPumped() {
 bool KitHookKeyDown(int keyCode) { return TestKeys[keyCode]; }
 
 int KitHookPadWord() { return TestPadWord; }
+
+const char* KitHookRendererProbe() {
+  return RendererProbe.empty() ? nullptr : RendererProbe.c_str();
+}
 
 int KitHookMessageBoxAnswer(const char* text) {
   MessageBoxLog.emplace_back(text);
@@ -149,6 +154,14 @@ void KitTestScriptClose(int frame) {
 }
 
 int KitTestPresentedFrames() { return PresentedFrames; }
+
+void KitTestSetRendererProbe(const char* program) {
+  RendererProbe = program != nullptr ? program : "";
+}
+
+void KitTestStartRendererProbe() { KitStartRendererProbe(); }
+
+bool KitTestWantsSoftwareRenderer() { return KitWantsSoftwareRenderer(); }
 
 void KitTestSetMessageBoxAnswer(int answer) { MessageBoxAnswer = answer; }
 
