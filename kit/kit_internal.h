@@ -48,13 +48,17 @@ struct Kit_Helper {
   int output = -1;
 };
 constexpr const char* kKitRendererProbeRole = "renderer-probe";
+constexpr const char* kKitBoxRole = "box";
 // `program` in place of the game's own for a test's stand-in (nullptr: the game's own).
 bool KitStartHelper(const char* program, const char* role,
                     const std::vector<std::string>& arguments, Kit_Helper* helper);
 // Waits for the helper to end, killing it first when `stop`; its wait status, or -1.
 int KitEndHelper(Kit_Helper* helper, bool stop);
+// In a helper whose library forks again (SDL's X11 box does): the child dies with it too.
+void KitBindForksToThisProcess();
 // The roles' work, in the helper process: the exit status of the helper.
 int KitRunRendererProbe(int count, char** arguments);
+int KitRunBox(int count, char** arguments);
 
 // Per-concern start-up and shut-down, called by KitStartUp / KitShutDown in kit_window.cpp.
 void KitStartDrawing();

@@ -11,6 +11,7 @@
 #include "kit/kit_process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -39,6 +40,7 @@ struct Helper_Role {
 };
 constexpr Helper_Role kRoles[] = {
     {kKitRendererProbeRole, KitRunRendererProbe},
+    {kKitBoxRole, KitRunBox},
 };
 
 // Dies with the parent; ends now if the parent has gone already.
@@ -46,6 +48,9 @@ void BindLifeTo(pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(kParentGone);
 }
+
+pid_t ForkingProcess = 0;
+void BindChildToForkingProcess() { BindLifeTo(ForkingProcess); }
 
 int RunRole(const char* name, int count, char** arguments) {
   for (const Helper_Role& role : kRoles) {
@@ -64,6 +69,11 @@ void KitServeHelperRole(int argc, char** argv) {
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(status);  // nothing of the game was started: no destructor, no exit handler to run
+}
+
+void KitBindForksToThisProcess() {
+  ForkingProcess = getpid();
+  pthread_atfork(nullptr, nullptr, BindChildToForkingProcess);
 }
 
 bool KitStartHelper(const char* program, const char* role,

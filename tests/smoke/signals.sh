@@ -2,7 +2,8 @@
 # SIGTERM and SIGINT end the built game in a real X11 session (Xvfb) at any moment: while
 # the start-up question is open, while a load-failure box is open (a copy of the data
 # without the title picture) and while the game runs with no box. Each time the game must
-# end promptly and leave no window and no process (the boxes are child processes) behind.
+# end promptly and leave no window and no process (the boxes are helper processes) behind.
+# SIGKILL leaves nothing behind either: a box goes with the game it belongs to.
 #
 # Usage: signals.sh <game executable> <data folder>
 set -Eeuo pipefail
@@ -150,6 +151,12 @@ done
 
 start_game_until "$scratch/no_title" failure_box_shown
 end_with TERM "load-failure box open"
+
+# Nothing is left even when the game cannot act on its end: the boxes die with it.
+start_game_until "$data" question_shown
+end_with KILL "start-up question open"
+start_game_until "$scratch/no_title" failure_box_shown
+end_with KILL "load-failure box open"
 
 start_game_until "$data" running_without_box
 end_with TERM "game running"
