@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "kit/kit_internal.h"
+#include "kit/kit_sound_ramp.h"
 
 namespace {
 
@@ -311,13 +312,17 @@ void KitStartAudio() {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
   ChannelsInUse = 0;
-  if (MixerOpen) Mix_AllocateChannels(0);
+  if (MixerOpen) {
+    Mix_AllocateChannels(0);
+    KitStartSoundRamps();
+  }
 }
 
 void KitStopAudio() {
   StopDecoding();
   AnyPlayWaiting = false;
   if (MixerOpen) Mix_HaltChannel(-1);
+  KitStopSoundRamps();
   for (const auto& decoded : DecodedSounds) Mix_FreeChunk(decoded->chunk);
   DecodedSounds.clear();
   Sounds.clear();
@@ -375,7 +380,7 @@ int KitPlaySound(int handle, int type, int fromStart) {
     chunk = WaitForChunk(decoded);
   }
   waiting.waiting = false;
-  if (chunk == nullptr || Mix_PlayChannel(channel, chunk, loops) < 0) return -1;
+  if (chunk == nullptr || KitPlayChannelRamped(channel, chunk, loops) < 0) return -1;
   if (type == kKitPlayWait && !KitHookHeadless()) {
     while (Mix_Playing(channel) != 0) SDL_Delay(1);
   }
@@ -405,7 +410,7 @@ void KitStartWaitingSounds() {
         continue;
       }
       waiting.waiting = false;
-      if (chunk != nullptr) Mix_PlayChannel(decoded->channels[copy], chunk, waiting.loops);
+      if (chunk != nullptr) KitPlayChannelRamped(decoded->channels[copy], chunk, waiting.loops);
     }
   }
 }

@@ -1,13 +1,19 @@
 // The kit's sound on the dummy audio driver: handles, copies, refused handles, the log of
-// calls and the volume curve.
+// calls and the volume curve; and on SDL's disk audio driver, what a switch sounds like.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kit/kit.h"
 #include "kit/kit_test.h"
@@ -194,6 +200,158 @@ TEST(KitSoundExit, ExitWhileDecodingEndsTheProcessCleanly) {
     std::exit(0);
   };
   EXPECT_EXIT(loadSoundsAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+// What SDL's disk audio driver records, as the kit's mixer makes it: 44.1 kHz, 16-bit
+// stereo, in buffers of 1024 frames, in step with the clock.
+constexpr int kRecordRate = 44100;
+constexpr int kRecordBuffer = 1024;
+
+// A loud steady tone, 16-bit stereo at the mixer's rate: a cosine of 64 frames a period.
+// It opens on its crest, and since the mixer starts and halts a sound at the edges of its
+// buffers, a whole number of periods apart, every start and halt meets it on its crest:
+// a step of the tone's full height unless it is ramped.
+constexpr int kTonePeriod = 64;
+constexpr double kToneHeight = 16000;
+std::vector<std::int16_t> ToneSamples() {
+  std::vector<std::int16_t> samples;
+  for (int frame = 0; frame < kTonePeriod * 100; ++frame) {
+    const double value = kToneHeight * std::cos(2 * M_PI * frame / kTonePeriod);
+    samples.insert(samples.end(), 2, static_cast<std::int16_t>(std::lround(value)));
+  }
+  return samples;
+}
+std::string WavFile(const std::vector<std::int16_t>& stereo) {
+  const auto bytes = static_cast<std::uint32_t>(stereo.size() * 2);
+  std::string wav = "RIFF";
+  AppendLittleEndian(wav, 36 + bytes, 4);
+  wav += "WAVEfmt ";
+  AppendLittleEndian(wav, 16, 4);
+  AppendLittleEndian(wav, 1, 2);            // PCM
+  AppendLittleEndian(wav, 2, 2);            // stereo
+  AppendLittleEndian(wav, kRecordRate, 4);  // no rate conversion
+  AppendLittleEndian(wav, kRecordRate * 4, 4);
+  AppendLittleEndian(wav, 4, 2);   // block align
+  AppendLittleEndian(wav, 16, 2);  // bits a sample
+  wav += "data";
+  AppendLittleEndian(wav, bytes, 4);
+  for (std::int16_t sample : stereo) AppendLittleEndian(wav, static_cast<std::uint16_t>(sample), 2);
+  return wav;
+}
+int LargestStep(const std::vector<std::int16_t>& stereo) {
+  int largest = 0;
+  for (size_t i = 2; i < stereo.size(); ++i)
+    largest = std::max(largest, std::abs(stereo[i] - stereo[i - 2]));
+  return largest;
+}
+
+// The kit started on the disk audio driver, recording into the data folder.
+class KitSoundRecorded : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveEnvironment("SDL_AUDIODRIVER", &driver_);
+    SaveEnvironment("SDL_DISKAUDIOFILE", &file_);
+    recording_ = folder_.path() + "/recording.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording_.c_str(), 1);
+    folder_.WriteFile("sound/tone.wav", WavFile(ToneSamples()));
+  }
+  void TearDown() override {
+    kit_.reset();
+    RestoreEnvironment("SDL_AUDIODRIVER", driver_);
+    RestoreEnvironment("SDL_DISKAUDIOFILE", file_);
+  }
+  // A fresh recording from a fresh start of the kit.
+  bool StartRecording() {
+    kit_.reset();
+    kit_.emplace();
+    return kit_->started();
+  }
+  static void SaveEnvironment(const char* name, std::optional<std::string>* saved) {
+    const char* value = std::getenv(name);
+    if (value != nullptr) *saved = value;
+  }
+  static void RestoreEnvironment(const char* name, const std::optional<std::string>& saved) {
+    if (saved) {
+      setenv(name, saved->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  long RecordedFrames() const {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(recording_, error);
+    return error ? 0 : static_cast<long>(bytes / 4);
+  }
+  // Waits for the driver to record that many more frames (a guard stops a stalled driver).
+  void Record(long frames) const {
+    const long until = RecordedFrames() + frames;
+    for (int wait = 0; wait < 5000 && RecordedFrames() < until; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // The whole recording, once the kit has shut down.
+  std::vector<std::int16_t> Recording() {
+    kit_.reset();
+    std::ifstream in(recording_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                             (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return samples;
+  }
+  TempDataDir folder_;
+  std::optional<HeadlessKit> kit_;
+  std::string recording_;
+  std::optional<std::string> driver_, file_;
+};
+
+// The tone starts, is switched as the game switches its music, and ends: as heard, no step
+// is larger than the tone's own (a halt or a start on the crest without a ramp is ten times
+// as large), and a copy stopped or cut is free at once.
+TEST_F(KitSoundRecorded, StartsAndHaltsMidWaveAreRampedNotTicks) {
+  const struct {
+    const char* name;
+    std::function<void(int tone)> switchTone;
+  } cases[] = {
+      {"stopped", [](int tone) { EXPECT_EQ(KitStopSound(tone), 0); }},
+      {"played again from its start while it plays",
+       [](int tone) { EXPECT_EQ(KitPlaySound(tone, kKitPlayLoop, kKitFromStart), 0); }},
+      {"stopped and played again in the same frame",
+       [](int tone) {
+         EXPECT_EQ(KitStopSound(tone), 0);
+         EXPECT_EQ(KitTestSoundCopiesPlaying(tone), 0);
+         EXPECT_EQ(KitPlaySound(tone, kKitPlayLoop, kKitFromStart), 0);
+       }},
+  };
+  const int toneStep = LargestStep(ToneSamples());
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    ASSERT_TRUE(StartRecording());
+    const int tone = KitLoadSound("sound/tone.wav", 1, -1);
+    ASSERT_GT(tone, 0);
+    ASSERT_EQ(KitPlaySound(tone, kKitPlayLoop, kKitFromStart), 0);
+    for (int pump = 0; pump < 1000 && KitTestSoundCopiesPlaying(tone) == 0; ++pump) {
+      KitPumpMessages();  // starts it once it is decoded
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(KitTestSoundCopiesPlaying(tone), 1);
+    Record(8 * kRecordBuffer);
+    each.switchTone(tone);
+    KitPumpMessages();
+    Record(8 * kRecordBuffer);
+    EXPECT_EQ(KitStopSound(tone), 0);
+    EXPECT_EQ(KitTestSoundCopiesPlaying(tone), 0);
+    Record(4 * kRecordBuffer);
+    const std::vector<std::int16_t> heard = Recording();
+    ASSERT_GT(heard.size(), 20u * kRecordBuffer);
+    int loudest = 0;
+    for (std::int16_t sample : heard) loudest = std::max(loudest, std::abs(sample));
+    EXPECT_GT(loudest, kToneHeight * 0.99) << "the tone was heard";
+    EXPECT_EQ(heard.back(), 0) << "and it ended";
+    EXPECT_LE(LargestStep(heard), toneStep * 1.01) << "the tone's own steps are " << toneStep;
+  }
 }
 
 TEST(KitSoundVolume, LogarithmicCurveFromSilenceToFull) {
