@@ -4,12 +4,14 @@
 // The title and the castle before and after the kill each stay past their track's loop, the
 // alarm of a sighting runs its whole length, and the mini-game is played to its end. Each
 // frame waits for the driver to have written that frame's sound (735 stereo 16-bit frames
-// at 44.1 kHz), so the game keeps time with the recording. EVENTS_FILE gets the kit's sound
+// at 44.1 kHz), so the game keeps time with the recording as long as it runs faster than
+// the clock (it says so when it did not). EVENTS_FILE gets the kit's sound
 // calls, one a line: the sound frames recorded by then, the kind, the handle, the argument
 // and the path.
 // tools/sound_capture/analyse.py reads both files.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,12 +33,16 @@ namespace {
 constexpr int kFramesPerSecond = 60;
 constexpr long kSoundPerFrame = 44100 / kFramesPerSecond;  // stereo sound frames a frame
 constexpr long kAudioBytesPerSoundFrame = 4;               // two 16-bit samples
+constexpr long kMixerBufferFrames = 1024;                  // the mixer makes this many at once
 constexpr int kLinger = 50 * kFramesPerSecond;             // past the longest loop, 48 s
 constexpr int kTurnLimit = 3000;
 
 const char* AudioFile = nullptr;
 std::FILE* Events = nullptr;
 long Frames = 0;
+long RecordedAtFirstFrame = 0;  // start-up's share: the frames keep time from there on
+long LateFrames = 0;            // frames that began more than a mixer buffer late
+long LatestBy = 0;              // sound frames
 size_t EventsWritten = 0;
 
 long RecordedFrames() {
@@ -45,13 +51,19 @@ long RecordedFrames() {
   return error ? -1 : static_cast<long>(bytes / kAudioBytesPerSoundFrame);
 }
 
-// The recording runs on from the moment the mixer opens; once the game has caught up with
-// it, each frame waits for its own share.
+// The recording runs on from the moment the mixer opens, through start-up; from the first
+// frame on, each frame waits for its own share, so that a slow start-up shortens no stretch
+// of the game (the title's wait for its loop to come round above all). A game slower than
+// the clock falls behind the recording, and its frames then land late; they are counted.
 void KeepTimeWithTheRecording() {
   if (AudioFile == nullptr) return;
-  for (long recorded = RecordedFrames(); recorded >= 0 && recorded < Frames * kSoundPerFrame;
-       recorded = RecordedFrames()) {
-    usleep(500);
+  if (Frames == 1) RecordedAtFirstFrame = std::max(0L, RecordedFrames());
+  const long due = RecordedAtFirstFrame + (Frames - 1) * kSoundPerFrame;
+  long recorded = RecordedFrames();
+  for (; recorded >= 0 && recorded < due; recorded = RecordedFrames()) usleep(500);
+  if (recorded - due > kMixerBufferFrames) {
+    ++LateFrames;
+    LatestBy = std::max(LatestBy, recorded - due);
   }
 }
 
@@ -183,6 +195,12 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "sound_capture: %s after %ld frames (%.1f s)\n",
                played ? "a whole game" : "STOPPED", Frames,
                static_cast<double>(Frames) / kFramesPerSecond);
+  if (LateFrames > 0) {
+    std::fprintf(stderr,
+                 "sound_capture: the game fell behind the recording: %ld frames late, by up to "
+                 "%.0f ms; a Release build keeps up\n",
+                 LateFrames, LatestBy * 1000.0 / 44100);
+  }
   KitShutDown();
   std::fclose(Events);
   return played ? 0 : 1;
