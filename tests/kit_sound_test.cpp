@@ -317,12 +317,16 @@ TEST_F(KitSoundRecorded, StartsAndHaltsMidWaveAreRampedNotTicks) {
   } cases[] = {
       {"stopped", [](int tone) { EXPECT_EQ(KitStopSound(tone), 0); }},
       {"played again from its start while it plays",
-       [](int tone) { EXPECT_EQ(KitPlaySound(tone, kKitPlayLoop, kKitFromStart), 0); }},
+       [](int tone) {
+         EXPECT_EQ(KitPlaySound(tone, kKitPlayLoop, kKitFromStart), 0);
+         EXPECT_EQ(KitTestSoundCopiesPlaying(tone), 1);
+       }},
       {"stopped and played again in the same frame",
        [](int tone) {
          EXPECT_EQ(KitStopSound(tone), 0);
-         EXPECT_EQ(KitTestSoundCopiesPlaying(tone), 0);
+         EXPECT_EQ(KitTestSoundCopiesPlaying(tone), 0);  // its fading tail is no copy
          EXPECT_EQ(KitPlaySound(tone, kKitPlayLoop, kKitFromStart), 0);
+         EXPECT_EQ(KitTestSoundCopiesPlaying(tone), 1);
        }},
   };
   const int toneStep = LargestStep(ToneSamples());
