@@ -2,6 +2,7 @@
 // floors must load without a crash or a read out of bounds, into exactly what the cells say,
 // and leave the enemies fit to take their turns, the ninja to walk the floor by its rules
 // and the castle to be drawn with the shipped pictures.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,7 @@ constexpr const char* kFloorFiles[] = {"sound/stage.csv", "sound/enemy.csv", "so
 constexpr int kFloors[] = {1, 2};
 constexpr int kEndMark = -1;
 constexpr int kEnemyCells = 4;  // x, y, kind, facing
+constexpr int kSecondFloorEnemies = 34;
 constexpr int kTurns = 3;
 constexpr int kNinjaSteps = 16;
 constexpr std::uint32_t kRandomSeed = 1;
@@ -72,6 +74,25 @@ void CheckEnemies(const Csv_Table& table) {
     FUZZ_CHECK(enemy.kind == CellValue(table[slot][2]));
     FUZZ_CHECK(enemy.dir == CellValue(table[slot][3]));
   }
+}
+
+// Read for a floor's part only, the table is the whole table's top left corner, and the
+// shortfall's reason is given exactly when that corner lacks a cell the floor needs.
+void CheckPartRead(const Csv_Table& whole, Csv_Extent part, int firstFullRow) {
+  Csv_Table table;
+  Csv_Signs signs;
+  LoadCsv(table, kFloorFiles[0], part, &signs);
+  FUZZ_CHECK(signs.opened);
+  FUZZ_CHECK(table.size() == std::min(whole.size(), static_cast<std::size_t>(part.rows)));
+  bool complete = table.size() == static_cast<std::size_t>(part.rows);
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    const std::size_t cells = std::min(whole[row].size(), static_cast<std::size_t>(part.cells));
+    FUZZ_CHECK(table[row] == Csv_Row(whole[row].begin(), whole[row].begin() + cells));
+    if (row >= static_cast<std::size_t>(firstFullRow) &&
+        cells < static_cast<std::size_t>(part.cells))
+      complete = false;
+  }
+  FUZZ_CHECK(CsvShortfall(table, signs, part, firstFullRow).empty() == complete);
 }
 
 bool IsFacing(int dir) { return dir >= kFacingDown && dir <= kFacingUp; }
@@ -154,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Csv_Table table;
   LoadCsv(table, kFloorFiles[0]);
   CheckTable(table);
+  CheckPartRead(table, {kMapSize, kMapSize}, 0);
+  CheckPartRead(table, {kSecondFloorEnemies + 1, kEnemyCells}, 1);
 
   for (int floor : kFloors) {
     ChangeFloor(floor);

@@ -1,8 +1,10 @@
 #include "game/csv.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "kit/kit.h"
 
@@ -12,6 +14,9 @@ namespace {
 constexpr int kLineBufferSize = 6000;
 // A spreadsheet saving UTF-8 text may start the file with this mark; it is no cell's byte.
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// Spreadsheets save "Unicode text" as UTF-16 with one of these marks, and tabs between cells.
+constexpr char kUtf16LittleEndianMark[] = "\xFF\xFE";
+constexpr char kUtf16BigEndianMark[] = "\xFE\xFF";
 constexpr char kQuote = '"';
 constexpr const char* kCellDelimiters = ",";
 constexpr int kEndMark = -1;
@@ -37,28 +42,16 @@ bool MoreLinesIn(int file) { return KitAtEndOfFile(file) == 0; }
 
 bool IsEndMark(const Csv_Row& row) { return !row.empty() && CellValue(row[0]) == kEndMark; }
 
-// The next line of the file up to its first zero byte. The kit hands a line longer than
-// the buffer over in pieces; they are joined, so that a long line is one row as any other.
-std::string ReadWholeLine(int file) {
-  std::string line;
-  bool zeroByteMet = false;
-  char piece[kLineBufferSize];
-  do {
-    piece[0] = '\0';
-    const int length = KitReadLine(piece, kLineBufferSize, file);
-    piece[kLineBufferSize - 1] = '\0';  // the piece ends at its first zero byte at the latest
-    if (!zeroByteMet) line += piece;
-    zeroByteMet = zeroByteMet || length > static_cast<int>(std::strlen(piece));
-  } while (KitLineGoesOn(file) == 1);
-  return line;
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-}  // namespace
-
-std::vector<std::string> Split(std::string text, std::string delimiters) {
+// The cells Split gives, the first `most` of them only.
+std::vector<std::string> SplitAtMost(const std::string& text, const std::string& delimiters,
+                                     size_t most) {
   std::vector<std::string> cells;
   std::string::size_type start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && cells.size() < most) {
     const std::string::size_type cut =
         delimiters.empty() ? std::string::npos : text.find_first_of(delimiters, start);
     if (cut == std::string::npos) {
@@ -71,17 +64,92 @@ std::vector<std::string> Split(std::string text, std::string delimiters) {
   return cells;
 }
 
-void LoadCsv(Csv_Table& table, const char* path) {
+size_t CountOrZero(int count) { return count > 0 ? static_cast<size_t>(count) : 0; }
+
+// The next line of the file up to its first zero byte. The kit hands a line longer than
+// the buffer over in pieces; they are joined, so that a long line is one row as any other.
+// zeroByteMet tells whether the line went on past a zero byte.
+std::string ReadWholeLine(int file, bool& zeroByteMet) {
+  std::string line;
+  zeroByteMet = false;
+  char piece[kLineBufferSize];
+  do {
+    piece[0] = '\0';
+    const int length = KitReadLine(piece, kLineBufferSize, file);
+    piece[kLineBufferSize - 1] = '\0';  // the piece ends at its first zero byte at the latest
+    if (!zeroByteMet) line += piece;
+    zeroByteMet = zeroByteMet || length > static_cast<int>(std::strlen(piece));
+  } while (KitLineGoesOn(file) == 1);
+  return line;
+}
+
+// Notes what the line shows of a file in a form the reader does not take.
+void NoteSigns(const std::string& line, bool firstLine, bool zeroByteMet, Csv_Signs& signs) {
+  if (firstLine &&
+      (StartsWith(line, kUtf16LittleEndianMark) || StartsWith(line, kUtf16BigEndianMark))) {
+    signs.utf16 = true;
+  }
+  signs.utf16 = signs.utf16 || zeroByteMet;  // every other byte of UTF-16 digits is zero
+  signs.carriageReturn = signs.carriageReturn || line.find('\r') != std::string::npos;
+  signs.tab = signs.tab || line.find('\t') != std::string::npos;
+}
+
+// The first row from firstFullRow on (and before `rows`) with fewer than `cells` cells; -1
+// for none.
+int FirstShortRow(const Csv_Table& table, int firstFullRow, int rows, int cells) {
+  const int last = std::min(rows, static_cast<int>(table.size()));
+  for (int row = firstFullRow; row < last; ++row) {
+    if (static_cast<int>(table[row].size()) < cells) return row;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> Split(std::string text, std::string delimiters) {
+  return SplitAtMost(text, delimiters, std::numeric_limits<size_t>::max());
+}
+
+void LoadCsv(Csv_Table& table, const char* path, Csv_Extent kept, Csv_Signs* signs) {
+  Csv_Signs seen;
   const int file = KitOpenFile(path, kReadComplete);
-  if (MoreLinesIn(file)) {
-    std::string line = ReadWholeLine(file);
-    if (line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0)
-      line.erase(0, sizeof kByteOrderMark - 1);
-    table.push_back(Split(line, kCellDelimiters));
-    while (!IsEndMark(table.back()) && MoreLinesIn(file))
-      table.push_back(Split(ReadWholeLine(file), kCellDelimiters));
+  seen.opened = file > 0;
+  const size_t rows = CountOrZero(kept.rows);
+  const size_t cells = CountOrZero(kept.cells);
+  while ((table.empty() || !IsEndMark(table.back())) && table.size() < rows && MoreLinesIn(file)) {
+    bool zeroByteMet = false;
+    std::string line = ReadWholeLine(file, zeroByteMet);
+    NoteSigns(line, table.empty(), zeroByteMet, seen);
+    if (table.empty() && StartsWith(line, kByteOrderMark)) line.erase(0, sizeof kByteOrderMark - 1);
+    table.push_back(SplitAtMost(line, kCellDelimiters, cells));
   }
   KitCloseFile(file);  // also when the open failed: the kit ignores 0 and -1
+  if (signs != nullptr) *signs = seen;
+}
+
+std::string CsvShortfall(const Csv_Table& table, const Csv_Signs& signs, Csv_Extent needed,
+                         int firstFullRow) {
+  const bool shortOfRows = static_cast<int>(table.size()) < needed.rows;
+  const int shortRow = FirstShortRow(table, firstFullRow, needed.rows, needed.cells);
+  if (!shortOfRows && shortRow < 0) return "";
+  if (!signs.opened) return "the file could not be opened";
+  if (table.empty()) return "the file is empty";
+  if (signs.utf16) return "the text is UTF-16; save it as Shift-JIS or UTF-8";
+  if (shortOfRows && signs.carriageReturn) return "line ends are CR only";
+  if (signs.tab) return "cells are separated by tabs, not commas";
+  // An end mark that cuts the file short is the cause, also of its own line's few cells.
+  const int lastRow = static_cast<int>(table.size()) - 1;
+  const bool endMarkEarly = shortOfRows && IsEndMark(table.back());
+  if (shortRow >= 0 && !(endMarkEarly && shortRow == lastRow)) {
+    return "line " + std::to_string(shortRow + 1) + " holds " +
+           std::to_string(table[shortRow].size()) + " of the " + std::to_string(needed.cells) +
+           " cells needed";
+  }
+  const std::string lines = std::to_string(needed.rows) + " lines needed";
+  if (endMarkEarly)
+    return "the end mark (-1) on line " + std::to_string(lastRow + 1) + " comes before the " +
+           lines;
+  return "the file ends after " + std::to_string(table.size()) + " of the " + lines;
 }
 
 int CellValue(const std::string& cell) {

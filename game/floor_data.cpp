@@ -1,5 +1,8 @@
 #include "game/floor_data.h"
 
+#include <cstdio>
+#include <string>
+
 #include "game/characters.h"
 #include "game/csv.h"
 #include "game/load_failure.h"
@@ -25,6 +28,7 @@ constexpr int kEnemyCellY = 1;
 constexpr int kEnemyCellKind = 2;
 constexpr int kEnemyCellDir = 3;
 constexpr int kEnemyCells = 4;
+constexpr int kHeadingRows = 1;  // the enemy list's first line names its columns
 
 // The files of floor 1 or 2; nullptr for any other floor.
 const Floor_Files* FilesOf(int floor) {
@@ -39,13 +43,25 @@ bool HasCell(const Csv_Table& table, int row, int cell) {
 
 int ValueAt(const Csv_Table& table, int row, int cell) { return CellValue(table[row][cell]); }
 
+// One line on stderr saying why a castle file falls short, beside the box. A file the kit
+// could not open has its line from the kit already.
+void ReportShortFile(const char* path, const Csv_Table& table, const Csv_Signs& signs,
+                     Csv_Extent needed, int firstFullRow) {
+  if (!signs.opened) return;
+  const std::string reason = CsvShortfall(table, signs, needed, firstFullRow);
+  std::fprintf(stderr, "game: castle file \"%s\" falls short: %s\n", path, reason.c_str());
+}
+
 }  // namespace
 
 void LoadStageMap(int floor) {
   const Floor_Files* files = FilesOf(floor);
   if (files == nullptr) return;
+  // Rows past the map's last and cells past its right edge are not read.
+  const Csv_Extent used = {kMapSize, kMapSize};
   Csv_Table table;
-  LoadCsv(table, files->map);
+  Csv_Signs signs;
+  LoadCsv(table, files->map, used, &signs);
   // A line is a row of the map; a square the file does not hold is void.
   bool shortOfSquares = false;
   for (int y = 0; y < kMapSize; ++y) {
@@ -58,14 +74,20 @@ void LoadStageMap(int floor) {
       }
     }
   }
-  if (shortOfSquares) ShowLoadFailure(kMapFailure);
+  if (shortOfSquares) {
+    ReportShortFile(files->map, table, signs, used, 0);
+    ShowLoadFailure(kMapFailure);
+  }
 }
 
 void LoadEnemyData(int floor) {
   const Floor_Files* files = FilesOf(floor);
   if (files == nullptr) return;
+  // The heading and one line per enemy; cells past the four an enemy has are not read.
+  const Csv_Extent used = {kHeadingRows + files->enemyCount, kEnemyCells};
   Csv_Table table;
-  LoadCsv(table, files->enemies);
+  Csv_Signs signs;
+  LoadCsv(table, files->enemies, used, &signs);
   // Row 0 is the heading; row k fills slot k. A slot whose line is short stays absent.
   bool shortOfEnemies = false;
   for (int slot = 1; slot <= files->enemyCount; ++slot) {
@@ -81,7 +103,10 @@ void LoadEnemyData(int floor) {
     enemy.dir = ValueAt(table, slot, kEnemyCellDir);
     enemy.state = kEnemyActive;
   }
-  if (shortOfEnemies) ShowLoadFailure(kEnemyFailure);
+  if (shortOfEnemies) {
+    ReportShortFile(files->enemies, table, signs, used, kHeadingRows);
+    ShowLoadFailure(kEnemyFailure);
+  }
 }
 
 void ChangeFloor(int floor) {

@@ -108,7 +108,7 @@ Declared_Size DeclaredImageSize(const Uint8* head, size_t length) {
 // Opens a picture file for decoding when its header declares a PNG or BMP picture within
 // the kit's limits; nullptr otherwise, with the reason in SDL's error.
 SDL_RWops* OpenPictureFile(const char* path, const char** format) {
-  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  SDL_RWops* file = KitOpenDataStream(path);
   if (file == nullptr) return nullptr;
   Uint8 head[kImageHeadBytes] = {};
   const size_t length = SDL_RWread(file, head, 1, sizeof head);

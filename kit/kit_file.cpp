@@ -14,8 +14,14 @@
 // boundary, so this is the same as walking from the line's start. A piece that would
 // otherwise be empty (size 2 and a lead byte) keeps its one byte. KitLineGoesOn tells a
 // piece from a whole line.
+//
+// Every data file the kit reads (lines, pictures, sounds, fonts) is opened here, and only a
+// regular file is read: a FIFO, a device, a socket or a folder under a data file's name is
+// refused at once, as a missing file is, so that nothing a player puts there can hold the
+// game in open() or feed it without end.
 #include "kit/kit_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,11 +39,17 @@ constexpr int kOpenFileSlots = 16;  // handles 1..16
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
 constexpr size_t kReadAheadBytes = 4096;
+// The largest line file read. The game's largest, a castle map of 64 lines of 64 cells, is
+// under 50 KB even with every cell an 11-byte number, and about 1 MB if a spreadsheet adds
+// every one of its 16384 columns as an empty cell; 4 MB leaves room for both and keeps the
+// pass that looks for CR LF before reading, and any one line, small.
+constexpr long long kLargestLineFileBytes = 4LL * 1024 * 1024;
 
 // An open file with its own read-ahead, so that a CR can be looked past without
 // relying on more than one byte of ungetc.
 struct Open_File {
   std::FILE* file = nullptr;
+  long long unread = 0;            // bytes left of the file's size when it was opened
   bool lineFeedEndsLines = false;  // a file without CR LF: lines end at LF
   bool lineGoesOn = false;         // the last piece read was not the end of its line
   unsigned char bytes[kReadAheadBytes];
@@ -56,7 +68,13 @@ struct Open_File {
     std::memmove(bytes, bytes + start - keep, end - start + keep);
     end = end - start + keep;
     start = keep;
-    end += std::fread(bytes + end, 1, kReadAheadBytes - end, file);
+    // Never past the size found at the open: a file that grows meanwhile reads as it was.
+    const size_t room = kReadAheadBytes - end;
+    const size_t wanted =
+        unread < static_cast<long long>(room) ? static_cast<size_t>(unread) : room;
+    const size_t got = std::fread(bytes + end, 1, wanted, file);
+    end += got;
+    unread -= static_cast<long long>(got);
   }
 };
 
@@ -92,11 +110,12 @@ size_t LineEndAt(Open_File& open) {
   return open.Peek(0) == kCarriageReturn && open.Peek(1) == kLineFeed ? 2 : 0;
 }
 
-// True when the file holds LF but no CR LF anywhere. Reads it through once and rewinds.
-bool LineFeedEndsLines(std::FILE* file) {
+// True when the first `bytes` bytes of the file hold LF but no CR LF. Reads them once and
+// rewinds.
+bool LineFeedEndsLines(std::FILE* file, long long bytes) {
   bool lineFeed = false;
   int previous = EOF;
-  for (int byte = std::fgetc(file); byte != EOF; byte = std::fgetc(file)) {
+  for (int byte = std::fgetc(file); byte != EOF && bytes > 0; byte = std::fgetc(file), --bytes) {
     if (byte == kLineFeed && previous == kCarriageReturn) {
       lineFeed = false;
       break;
@@ -108,7 +127,77 @@ bool LineFeedEndsLines(std::FILE* file) {
   return lineFeed;
 }
 
+// What lies under a name that is not a regular file, for the refusal's reason.
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a file";
+}
+
+// The reason for errno's value in SDL's error; safe on any thread.
+void SetErrorFromErrno(int error) {
+  char text[256];
+  SDL_SetError("%s", strerror_r(error, text, sizeof text));
+}
+
+// The descriptor of a regular file opened for blocking reads, and its size; -1 with the
+// reason in SDL's error when the name holds anything else or cannot be opened. The check is
+// made on the opened descriptor, so that nothing can be swapped in between.
+int OpenRegularFile(const char* path, long long* bytes) {
+  // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    SetErrorFromErrno(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    SetErrorFromErrno(errno);
+    close(descriptor);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    SDL_SetError("not a regular file (%s)", KindOfFile(status.st_mode));
+    close(descriptor);
+    return -1;
+  }
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    SetErrorFromErrno(errno);
+    close(descriptor);
+    return -1;
+  }
+  *bytes = status.st_size;
+  return descriptor;
+}
+
+std::FILE* OpenRegularStdioFile(const char* path, long long* bytes) {
+  const int descriptor = OpenRegularFile(path, bytes);
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    SetErrorFromErrno(errno);
+    close(descriptor);
+  }
+  return file;
+}
+
 }  // namespace
+
+SDL_RWops* KitOpenDataStream(const char* path) {
+  if (path == nullptr) {
+    SDL_SetError("no path");
+    return nullptr;
+  }
+  long long bytes = 0;
+  std::FILE* file = OpenRegularStdioFile(path, &bytes);
+  if (file == nullptr) return nullptr;
+  SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);  // closes the file with itself
+  if (stream == nullptr) std::fclose(file);
+  return stream;
+}
 
 void KitReportLoadFailure(const char* kind, const char* path) {
   std::fprintf(stderr, "kit: cannot load %s \"%s\": %s\n", kind, path, SDL_GetError());
@@ -142,15 +231,23 @@ int KitOpenFile(const char* path, int /*async: reads always complete at once*/) 
   int slot = 0;
   while (slot < kOpenFileSlots && OpenFiles[slot].file != nullptr) ++slot;
   if (slot == kOpenFileSlots) return -1;
-  std::FILE* file = std::fopen(path, "rb");
+  long long bytes = 0;
+  std::FILE* file = OpenRegularStdioFile(path, &bytes);
+  if (file != nullptr && bytes > kLargestLineFileBytes) {
+    std::fclose(file);
+    file = nullptr;
+    SDL_SetError("%lld bytes, more than the %lld a line file may hold", bytes,
+                 kLargestLineFileBytes);
+  }
   if (file == nullptr) {
-    std::fprintf(stderr, "kit: cannot open file \"%s\": %s\n", path, std::strerror(errno));
+    KitReportLoadFailure("text file", path);
     return 0;
   }
   OpenFiles[slot].file = file;
+  OpenFiles[slot].unread = bytes;
   OpenFiles[slot].start = 0;
   OpenFiles[slot].end = 0;
-  OpenFiles[slot].lineFeedEndsLines = LineFeedEndsLines(file);
+  OpenFiles[slot].lineFeedEndsLines = LineFeedEndsLines(file, bytes);
   OpenFiles[slot].lineGoesOn = false;
   return slot + 1;
 }

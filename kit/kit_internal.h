@@ -84,8 +84,13 @@ void KitBoxClosed();
 // so that the load failures that follow have their cause named.
 void KitCheckDataFolder();
 
-// One line on stderr for a file the kit could not load: its kind ("image", "sound", "font"),
-// its path and SDL's error as the reason.
+// A data file (picture, sound, font) opened for reading as an SDL stream that closes the
+// file with itself. Only a regular file is opened, never waiting on it: a FIFO, a device, a
+// socket or a folder under the name is refused at once. nullptr with the reason in SDL's
+// error ("not a regular file (a FIFO)", or the system's text for a failed open).
+SDL_RWops* KitOpenDataStream(const char* path);
+// One line on stderr for a file the kit could not load: its kind ("image", "sound", "font",
+// "text file"), its path and SDL's error as the reason.
 void KitReportLoadFailure(const char* kind, const char* path);
 // Device, inode, size and modification time of a file; "" when it cannot be examined.
 // Loads of an unchanged file share their decoded data.

@@ -184,7 +184,7 @@ Mix_MusicType SoundFormat(const std::string& head) {
 // chunk stays within kLargestChunkBytes. The length comes from opening the file as a
 // stream, which reads its headers and frame index but decodes no sound.
 bool SoundFileAcceptable(const char* path) {
-  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  SDL_RWops* file = KitOpenDataStream(path);
   if (file == nullptr) return false;
   std::string head(kHeadBytes, '\0');
   head.resize(SDL_RWread(file, head.data(), 1, head.size()));
@@ -219,7 +219,8 @@ int DecodeQueuedSounds(void* /*unused*/) {
     Decoded_Sound* sound = DecodeQueue.front();
     DecodeQueue.pop_front();
     lock.unlock();
-    Mix_Chunk* chunk = Mix_LoadWAV(sound->path.c_str());
+    SDL_RWops* file = KitOpenDataStream(sound->path.c_str());
+    Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, SDL_TRUE) : nullptr;  // closes it
     if (chunk == nullptr) KitReportLoadFailure("sound", sound->path.c_str());
     lock.lock();
     sound->chunk = chunk;

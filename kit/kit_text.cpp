@@ -47,12 +47,19 @@ struct Cached_Text {
 std::unordered_map<std::string, Cached_Text> TextCache;
 std::list<std::string> TextAges;  // most recently drawn first
 
+// A font file at that size, opened as the kit opens every data file; nullptr with the
+// reason in SDL's error.
+TTF_Font* OpenFontFile(const char* path, int size) {
+  SDL_RWops* file = KitOpenDataStream(path);
+  return file != nullptr ? TTF_OpenFontRW(file, SDL_TRUE, size) : nullptr;  // closes it
+}
+
 // The default face at that size; when no face of the list opens, the first one is
 // reported as the font that could not be loaded.
 TTF_Font* OpenDefaultFace(int size) {
   std::string firstError;
   for (const char* path : kDefaultFacePaths) {
-    if (TTF_Font* font = TTF_OpenFont(path, size)) return font;
+    if (TTF_Font* font = OpenFontFile(path, size)) return font;
     if (firstError.empty()) firstError = SDL_GetError();
   }
   SDL_SetError("%s", firstError.c_str());
@@ -161,7 +168,7 @@ int KitCreateFont(const char* face, int size, int thickness, int type, int /*cha
                   int /*edge*/, int italic, int /*handle*/) {
   if (!KitCore.started) return -1;
   if (size <= 0) size = kDefaultSize;
-  TTF_Font* font = face != nullptr ? TTF_OpenFont(face, size) : nullptr;
+  TTF_Font* font = face != nullptr ? OpenFontFile(face, size) : nullptr;
   if (face != nullptr && font == nullptr) KitReportLoadFailure("font", face);
   if (font == nullptr) font = OpenDefaultFace(size);
   if (font == nullptr) return -1;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit/kit_test.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -199,6 +201,186 @@ TEST(LoadCsv, CastleFilesSavedBySpreadsheetsReadTheSameNumbers) {
       EXPECT_EQ(Values(table), Values(shipped));
     }
   }
+}
+
+// A file of `rows` lines of `cells` cells each, every cell telling its line and place.
+std::string Grid(int rows, int cells) {
+  std::string bytes;
+  for (int row = 0; row < rows; ++row) {
+    for (int cell = 0; cell < cells; ++cell) bytes += std::to_string(row * 1000 + cell) + ",";
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+Csv_Table GridRows(int rows, int cells) {
+  Csv_Table table(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    for (int cell = 0; cell < cells; ++cell)
+      table[row].push_back(std::to_string(row * 1000 + cell));
+  }
+  return table;
+}
+
+// A reader asked for part of a file keeps that part and reads no line past it: a tab or a
+// CR in the lines below is never seen, and a megabyte-long line there costs nothing.
+TEST(LoadCsv, KeepsOnlyWhatIsUsedAndReadsNoFurther) {
+  HeadlessKit kit;
+  TempDataDir dir;
+  const std::string unread = "1\t2\r3,\x82\r\n" + std::string(1 << 20, '7') + "\r\n";
+  dir.WriteFile("sound/stage.csv", Grid(70, 100) + unread);
+  const struct {
+    Csv_Extent kept;
+    Csv_Table rows;
+  } cases[] = {
+      {{64, 64}, GridRows(64, 64)},
+      {{25, 4}, GridRows(25, 4)},
+      {{1, 1}, GridRows(1, 1)},
+      {{70, 100}, GridRows(70, 100)},
+      {{0, 5}, {}},
+      {{3, 0}, {{}, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kept.rows << " rows of " << c.kept.cells);
+    Csv_Table table;
+    Csv_Signs signs;
+    LoadCsv(table, "sound/stage.csv", c.kept, &signs);
+    EXPECT_EQ(table, c.rows);
+    EXPECT_TRUE(signs.opened);
+    EXPECT_FALSE(signs.tab || signs.carriageReturn || signs.utf16);
+  }
+  // Read whole, the lines below are met.
+  Csv_Table table;
+  Csv_Signs signs;
+  LoadCsv(table, "sound/stage.csv", kWholeCsv, &signs);
+  EXPECT_EQ(table.size(), 72u);
+  EXPECT_TRUE(signs.tab && signs.carriageReturn);
+  // The end mark still ends the reading within the part kept.
+  dir.WriteFile("sound/stage.csv", "1,2,3\r\n-1,9,9\r\n4\r\n");
+  table.clear();
+  LoadCsv(table, "sound/stage.csv", {64, 2});
+  EXPECT_EQ(table, (Csv_Table{{"1", "2"}, {"-1", "9"}}));
+}
+
+// Files saved in a form the reader does not take, by what the reader notices of each.
+TEST(LoadCsv, NoticesFormsItDoesNotTake) {
+  HeadlessKit kit;
+  TempDataDir dir;
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool carriageReturn, tab, utf16;
+  } cases[] = {
+      {"CR LF", "1,2\r\n3,4\r\n", false, false, false},
+      {"LF", "1,2\n3,4\n", false, false, false},
+      {"CR only", "1,2\r3,4\r", true, false, false},
+      {"tabs", "1\t2\r\n3\t4\r\n", false, true, false},
+      {"UTF-16 little-endian", "\xFF\xFE"s + "1\0,\0002\0\r\0\n\0"s, false, false, true},
+      {"UTF-16 big-endian", "\xFE\xFF"s + "\0001\0,\0002\0\r\0\n"s, false, false, true},
+      {"UTF-16 without a mark", "1\0,\0002\0\r\0\n\0"s, false, false, true},
+      {"spreadsheet's Unicode text", "\xFF\xFE"s + "1\0\t\0002\0\r\0\n\0"s, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("sound/case.csv", c.bytes);
+    Csv_Table table;
+    Csv_Signs signs;
+    LoadCsv(table, "sound/case.csv", kWholeCsv, &signs);
+    EXPECT_TRUE(signs.opened);
+    EXPECT_EQ(signs.carriageReturn, c.carriageReturn);
+    EXPECT_EQ(signs.tab, c.tab);
+    EXPECT_EQ(signs.utf16, c.utf16);
+  }
+}
+
+// The reason given for a table that falls short of what a floor needs, most telling first.
+TEST(CsvShortfall, NamesWhyATableFallsShort) {
+  HeadlessKit kit;
+  TempDataDir dir;
+  using namespace std::string_literals;
+  const std::string map = Grid(64, 64);
+  const struct {
+    const char* name;
+    std::string bytes;
+    Csv_Extent needed;
+    int firstFullRow;
+    std::string reason;
+  } cases[] = {
+      {"whole map", map, {64, 64}, 0, ""},
+      {"wider and longer", Grid(70, 80), {64, 64}, 0, ""},
+      {"empty", "", {64, 64}, 0, "the file is empty"},
+      {"CR only", Replaced(map, "\r\n", "\r"), {64, 64}, 0, "line ends are CR only"},
+      {"tabs", Replaced(map, ",", "\t"), {64, 64}, 0, "cells are separated by tabs, not commas"},
+      {"UTF-16",
+       "\xFF\xFE"s + "1\0,\0"s,
+       {64, 64},
+       0,
+       "the text is UTF-16; save it as Shift-JIS or UTF-8"},
+      {"63 lines", Grid(63, 64), {64, 64}, 0, "the file ends after 63 of the 64 lines needed"},
+      {"short line",
+       Grid(10, 64) + Grid(1, 9) + Grid(53, 64),
+       {64, 64},
+       0,
+       "line 11 holds 9 of the 64 cells needed"},
+      {"empty line",
+       Grid(6, 64) + "\r\n" + Grid(57, 64),
+       {64, 64},
+       0,
+       "line 7 holds 0 of the 64 cells needed"},
+      {"end mark early",
+       Grid(40, 64) + "-1\r\n" + Grid(23, 64),
+       {64, 64},
+       0,
+       "the end mark (-1) on line 41 comes before the 64 lines needed"},
+      {"heading of one cell", "x\r\n" + Grid(24, 4), {25, 4}, 1, ""},
+      {"enemy line of three cells",
+       "x\r\n" + Grid(5, 4) + Grid(1, 3) + Grid(18, 4),
+       {25, 4},
+       1,
+       "line 7 holds 3 of the 4 cells needed"},
+      {"a CR in a full file", Replaced(map, "\r\n", "\r\r\n"), {64, 64}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("sound/case.csv", c.bytes);
+    Csv_Table table;
+    Csv_Signs signs;
+    LoadCsv(table, "sound/case.csv", c.needed, &signs);
+    EXPECT_EQ(CsvShortfall(table, signs, c.needed, c.firstFullRow), c.reason);
+  }
+  Csv_Table table;
+  Csv_Signs signs;
+  LoadCsv(table, "sound/none.csv", {64, 64}, &signs);
+  EXPECT_FALSE(signs.opened);
+  EXPECT_EQ(CsvShortfall(table, signs, {64, 64}, 0), "the file could not be opened");
+}
+
+// What the kit refuses to open (no regular file, or past its size) reads as a missing file.
+TEST(LoadCsv, RefusedFilesGiveAnEmptyTableAtOnce) {
+  HeadlessKit kit;
+  TempDataDir dir;
+  HangWatchdog watchdog(30);
+  for (const Special_File& special : SpecialFiles()) {
+    SCOPED_TRACE(special.name);
+    ASSERT_TRUE(special.make("sound/stage.csv"));
+    Csv_Table table;
+    Csv_Signs signs;
+    LoadCsv(table, "sound/stage.csv", {64, 64}, &signs);
+    EXPECT_TRUE(table.empty());
+    EXPECT_FALSE(signs.opened);
+  }
+  // Past 4 MB, whatever the first lines hold.
+  std::string oversized = Grid(64, 64);
+  oversized.resize(4 * 1024 * 1024 + 1, '\n');
+  std::filesystem::remove("sound/stage.csv");  // the socket of the last case
+  dir.WriteFile("sound/stage.csv", oversized);
+  ASSERT_EQ(std::filesystem::file_size("sound/stage.csv"), oversized.size());
+  Csv_Table table;
+  Csv_Signs signs;
+  LoadCsv(table, "sound/stage.csv", {64, 64}, &signs);
+  EXPECT_TRUE(table.empty());
+  EXPECT_FALSE(signs.opened);
 }
 
 TEST(LoadCsv, MissingFileGivesAnEmptyTableSilently) {

@@ -2,7 +2,10 @@
 #include "game/floor_data.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "game/stage.h"
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/special_files.h"
 #include "tests/support/stage_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -174,6 +178,97 @@ TEST_F(FloorData, ShortMapLeavesMissingSquaresVoidAndSaysSoOnce) {
     ExpectMap(c.expected);
     EXPECT_EQ(KitTestMessageBoxLog(), Messages{kMapFailure});
   }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The text as a spreadsheet saves "Unicode text": a byte-order mark, then two bytes a
+// character.
+std::string Utf16LittleEndian(const std::string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char byte : text) bytes += std::string{byte, '\0'};
+  return bytes;
+}
+
+// The lines of the captured stderr that name the path.
+Lines LinesNaming(const std::string& said, const std::string& path) {
+  Lines lines;
+  size_t start = 0;
+  for (size_t end = said.find('\n'); end != std::string::npos; end = said.find('\n', start)) {
+    const std::string line = said.substr(start, end - start);
+    if (line.find(path) != std::string::npos) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A map the game cannot use, whatever stands under its name, ends the load at once with the
+// floor void, the same box as any short map, and one line on stderr that says why.
+TEST_F(FloorData, RefusedMapSaysWhyOnStderrBesideTheSameBox) {
+  HangWatchdog watchdog(30);
+  // Whatever stood there goes first: writing into a FIFO would wait for a reader.
+  const auto WriteMap = [this](const std::string& bytes) {
+    std::filesystem::remove_all("sound/stage.csv");
+    dir.WriteFile("sound/stage.csv", bytes);
+    return true;
+  };
+  const std::string map = Join(MapLines(64, 64));
+  const std::string kitSays = "kit: cannot load text file \"sound/stage.csv\": ";
+  const std::string gameSays = "game: castle file \"sound/stage.csv\" falls short: ";
+  std::string oversized = map;
+  oversized.resize(4 * 1024 * 1024 + 1, ',');
+  struct Case {
+    std::string name;
+    std::function<bool()> make;
+    std::string line;
+    bool everyVoid;
+  };
+  std::vector<Case> cases = {
+      {"empty", [&] { return WriteMap(""); }, gameSays + "the file is empty", true},
+      {"CR only", [&] { return WriteMap(Replaced(map, "\r\n", "\r")); },
+       gameSays + "line ends are CR only", false},
+      {"UTF-16", [&] { return WriteMap(Utf16LittleEndian(map)); },
+       gameSays + "the text is UTF-16; save it as Shift-JIS or UTF-8", false},
+      {"tabs", [&] { return WriteMap(Replaced(map, ",", "\t")); },
+       gameSays + "cells are separated by tabs, not commas", false},
+      {"past 4 MB", [&] { return WriteMap(oversized); },
+       kitSays + "4194305 bytes, more than the 4194304 a line file may hold", true},
+      {"missing", [] { return unlink("sound/stage.csv") == 0; },
+       kitSays + "No such file or directory", true},
+  };
+  for (const Special_File& special : SpecialFiles()) {
+    cases.push_back({special.name, [&special] { return special.make("sound/stage.csv"); },
+                     kitSays + special.reason, true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteMap(map));
+    ASSERT_TRUE(c.make());
+    KitTestClearMessageBoxLog();
+    FillMap(kSquareWall);
+    ::testing::internal::CaptureStderr();
+    LoadStageMap(1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LinesNaming(said, "sound/stage.csv"), Lines{c.line}) << said;
+    EXPECT_EQ(KitTestMessageBoxLog(), Messages{kMapFailure});
+    if (c.everyVoid) ExpectMap(EveryVoid);
+  }
+}
+
+TEST_F(FloorData, ShortEnemyListSaysWhyOnStderr) {
+  Lines lines = EnemyLines(24);
+  lines[6] = "5,6,1";
+  dir.WriteFile("sound/enemy.csv", Join(lines));
+  ::testing::internal::CaptureStderr();
+  LoadEnemyData(1);
+  EXPECT_EQ(LinesNaming(::testing::internal::GetCapturedStderr(), "sound/enemy.csv"),
+            Lines{"game: castle file \"sound/enemy.csv\" falls short: line 7 holds 3 of the 4 "
+                  "cells needed"});
+  EXPECT_EQ(KitTestMessageBoxLog(), Messages{kEnemyFailure});
 }
 
 TEST_F(FloorData, EnemyListFillsOnlyTheFloorsSlots) {

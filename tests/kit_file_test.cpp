@@ -1,5 +1,5 @@
 // The kit's line reader: CR LF handling, pieces of long lines, the Shift-JIS cut, handles;
-// and the data folder checked at start-up.
+// what the kit opens as a data file at all; and the data folder checked at start-up.
 #include "kit/kit_file.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -177,6 +178,105 @@ TEST(KitFile, GivesMinusOneWhenNoHandleIsFree) {
   KitCloseFile(handles[3]);
   EXPECT_EQ(KitOpenFile("a.csv", 0), handles[3]);  // a closed handle is free again
   for (int open : handles) KitCloseFile(open);
+}
+
+// Long enough for any refusal, far too short for a loader that waits on a FIFO.
+constexpr unsigned kHangSeconds = 30;
+constexpr int kLargestLineFileBytes = 4 * 1024 * 1024;
+
+std::string RefusalLine(const std::string& kind, const std::string& path,
+                        const std::string& reason) {
+  return "kit: cannot load " + kind + " \"" + path + "\": " + reason + "\n";
+}
+
+// What stands under a line file's name but a regular file is refused at once, as a
+// missing file is, with one line on stderr that names the path and the reason.
+TEST(KitFile, RefusesAnythingButARegularFileAtOnce) {
+  TempDataDir folder;
+  HangWatchdog watchdog(kHangSeconds);
+  for (const Special_File& special : SpecialFiles()) {
+    SCOPED_TRACE(special.name);
+    ASSERT_TRUE(special.make("sound/stage.csv"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(KitOpenFile("sound/stage.csv", 0), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              RefusalLine("text file", "sound/stage.csv", special.reason));
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(KitOpenFile("sound/none.csv", 0), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            RefusalLine("text file", "sound/none.csv", "No such file or directory"));
+}
+
+// A line file is read up to 4 MB, and one byte more is refused before any of it is read.
+TEST(KitFile, RefusesAFilePastFourMegabytes) {
+  TempDataDir folder;
+  const std::string line = std::string(1022, '1') + "\r\n";  // 1 KB a line
+  std::string largest;
+  while (largest.size() < static_cast<size_t>(kLargestLineFileBytes)) largest += line;
+  folder.WriteFile("sound/stage.csv", largest);
+  const int handle = KitOpenFile("sound/stage.csv", 0);
+  ASSERT_GT(handle, 0);
+  char buffer[1024];
+  EXPECT_EQ(KitReadLine(buffer, sizeof buffer, handle), 1022);
+  KitCloseFile(handle);
+
+  folder.WriteFile("sound/stage.csv", largest + "1");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(KitOpenFile("sound/stage.csv", 0), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            RefusalLine("text file", "sound/stage.csv",
+                        "4194305 bytes, more than the 4194304 a line file may hold"));
+}
+
+// Pictures, sounds and font files are opened the same way: a FIFO or a device in place of
+// the file fails the load at once, with the reason on stderr, and the game goes on.
+TEST(KitDataFiles, PicturesSoundsAndFontsAreReadOnlyFromRegularFiles) {
+  TempDataDir folder;
+  HeadlessKit kit;
+  ASSERT_TRUE(kit.started());
+  HangWatchdog watchdog(kHangSeconds);
+  for (const Special_File& special : SpecialFiles()) {
+    SCOPED_TRACE(special.name);
+    for (const char* path : {"graph/title.png", "graph/enemy.png", "sound/se1.ogg",
+                             "sound/Stage1.mp3", "graph/face.ttf"}) {
+      ASSERT_TRUE(special.make(path)) << path;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(KitLoadImage("graph/title.png", 0), -1);
+    int tiles[4] = {7, 7, 7, 7};
+    EXPECT_EQ(KitLoadImageTiles("graph/enemy.png", 4, 2, 2, 32, 32, tiles, 0), -1);
+    EXPECT_EQ(KitLoadSound("sound/se1.ogg", 3, -1), -1);
+    EXPECT_EQ(KitLoadSound("sound/Stage1.mp3", 1, -1), -1);
+    EXPECT_GT(KitCreateFont("graph/face.ttf", 28, 5, kKitFontAntialiased, -1, -1, 0, -1), 0)
+        << "the default face stands in";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              RefusalLine("image", "graph/title.png", special.reason) +
+                  RefusalLine("image", "graph/enemy.png", special.reason) +
+                  RefusalLine("sound", "sound/se1.ogg", special.reason) +
+                  RefusalLine("sound", "sound/Stage1.mp3", special.reason) +
+                  RefusalLine("font", "graph/face.ttf", special.reason));
+    EXPECT_EQ(tiles[0], 7);
+  }
+  // The same names as regular files load.
+  unlink("graph/title.png");
+  unlink("sound/se1.ogg");
+  ASSERT_TRUE(folder.CopyShipped("graph/title.png"));
+  ASSERT_TRUE(folder.CopyShipped("sound/se1.ogg"));
+  EXPECT_GT(KitLoadImage("graph/title.png", 0), 0);
+  EXPECT_GT(KitLoadSound("sound/se1.ogg", 3, -1), 0);
+}
+
+// A file that cannot be opened is named with the system's reason, not a bare "cannot open".
+TEST(KitDataFiles, AMissingFileIsNamedWithTheSystemsReason) {
+  TempDataDir folder;
+  HeadlessKit kit;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(KitLoadImage("graph/none.png", 0), -1);
+  EXPECT_EQ(KitLoadSound("sound/none.ogg", 1, -1), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            RefusalLine("image", "graph/none.png", "No such file or directory") +
+                RefusalLine("sound", "sound/none.ogg", "No such file or directory"));
 }
 
 TEST(KitFile, OpensUtf8Paths) {
