@@ -10,6 +10,7 @@
 // picture a function of the list alone; any other frame is drawn in full and forgets the past.
 #include <SDL.h>
 
+#include <iterator>
 #include <vector>
 
 #include "kit/kit_internal.h"
@@ -25,53 +26,96 @@ size_t CallsDrawn = 0;                 // how many of them have reached the targ
 std::vector<Kit_Draw_Call> LastCalls;  // the list whose picture the target holds, if known
 SDL_Texture* Snapshot = nullptr;       // the target after the first SnapshotLength of LastCalls
 size_t SnapshotLength = 0;
+SDL_Texture* Reference = nullptr;  // for the tests: takes every call in full as it comes
 
-bool SameCall(const Kit_Draw_Call& a, const Kit_Draw_Call& b) {
-  return a.kind == b.kind && a.blend == b.blend && a.colour.r == b.colour.r &&
-         a.colour.g == b.colour.g && a.colour.b == b.colour.b && a.colour.a == b.colour.a &&
-         a.place.x == b.place.x && a.place.y == b.place.y && a.place.w == b.place.w &&
-         a.place.h == b.place.h && a.texture == b.texture && a.angle == b.angle && a.flip == b.flip;
+// ---- The kinds of call: how each draws and what it covers, described once. ----
+
+// What a call may touch on the target.
+enum class Reach {
+  kWholeTarget,  // every pixel
+  kItsPlace,     // its place and nothing else
+  kPastItsPlace  // a turned image: its corners swing out of its place
+};
+
+void DrawClear(const Kit_Draw_Call& call) {
+  SDL_SetRenderDrawBlendMode(KitCore.renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(KitCore.renderer, call.colour.r, call.colour.g, call.colour.b, 255);
+  SDL_RenderClear(KitCore.renderer);
 }
+
+void SetShapeColour(const Kit_Draw_Call& call) {
+  SDL_SetRenderDrawBlendMode(KitCore.renderer, call.blend);
+  SDL_SetRenderDrawColor(KitCore.renderer, call.colour.r, call.colour.g, call.colour.b,
+                         call.colour.a);
+}
+
+void DrawFill(const Kit_Draw_Call& call) {
+  SetShapeColour(call);
+  SDL_RenderFillRect(KitCore.renderer, &call.place);
+}
+
+void DrawOutline(const Kit_Draw_Call& call) {
+  SetShapeColour(call);
+  SDL_RenderDrawRect(KitCore.renderer, &call.place);
+}
+
+void SetTextureColour(const Kit_Draw_Call& call) {
+  SDL_SetTextureBlendMode(call.texture, call.blend);
+  SDL_SetTextureAlphaMod(call.texture, call.colour.a);
+  SDL_SetTextureColorMod(call.texture, call.colour.r, call.colour.g, call.colour.b);
+}
+
+void DrawCopy(const Kit_Draw_Call& call) {
+  SetTextureColour(call);
+  SDL_RenderCopy(KitCore.renderer, call.texture, nullptr, &call.place);
+}
+
+void DrawCopyTurned(const Kit_Draw_Call& call) {
+  SetTextureColour(call);
+  SDL_RenderCopyEx(KitCore.renderer, call.texture, nullptr, &call.place, call.angle, nullptr,
+                   call.flip);
+}
+
+struct Draw_Kind {
+  Kit_Draw_Call::Kind kind;  // the row's own kind, so that the order is checked
+  Reach reach;
+  void (*draw)(const Kit_Draw_Call& call);
+};
+constexpr Draw_Kind kDrawKinds[] = {
+    {Kit_Draw_Call::kClear, Reach::kWholeTarget, DrawClear},
+    {Kit_Draw_Call::kFill, Reach::kItsPlace, DrawFill},
+    {Kit_Draw_Call::kOutline, Reach::kItsPlace, DrawOutline},
+    {Kit_Draw_Call::kCopy, Reach::kItsPlace, DrawCopy},
+    {Kit_Draw_Call::kCopyTurned, Reach::kPastItsPlace, DrawCopyTurned},
+};
+
+constexpr bool EveryKindHasItsRow() {
+  if (std::size(kDrawKinds) != Kit_Draw_Call::kKinds) return false;
+  for (size_t i = 0; i < std::size(kDrawKinds); ++i) {
+    if (static_cast<size_t>(kDrawKinds[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(EveryKindHasItsRow(), "kDrawKinds has one row per draw kind, in the enum's order");
+
+const Draw_Kind& KindOf(const Kit_Draw_Call& call) { return kDrawKinds[call.kind]; }
+
+void Execute(const Kit_Draw_Call& call) { KindOf(call).draw(call); }
+
+// ---- The list ----
 
 size_t CommonBeginning(const std::vector<Kit_Draw_Call>& a, const std::vector<Kit_Draw_Call>& b) {
   const size_t shorter = std::min(a.size(), b.size());
   size_t same = 0;
-  while (same < shorter && SameCall(a[same], b[same])) ++same;
+  while (same < shorter && a[same] == b[same]) ++same;
   return same;
 }
 
-void Execute(const Kit_Draw_Call& call) {
-  SDL_Renderer* renderer = KitCore.renderer;
-  const SDL_Colour& colour = call.colour;
-  switch (call.kind) {
-    case Kit_Draw_Call::kClear:
-      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, 255);
-      SDL_RenderClear(renderer);
-      break;
-    case Kit_Draw_Call::kFill:
-    case Kit_Draw_Call::kOutline:
-      SDL_SetRenderDrawBlendMode(renderer, call.blend);
-      SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-      if (call.kind == Kit_Draw_Call::kFill) {
-        SDL_RenderFillRect(renderer, &call.place);
-      } else {
-        SDL_RenderDrawRect(renderer, &call.place);
-      }
-      break;
-    case Kit_Draw_Call::kCopy:
-    case Kit_Draw_Call::kCopyTurned:
-      SDL_SetTextureBlendMode(call.texture, call.blend);
-      SDL_SetTextureAlphaMod(call.texture, colour.a);
-      SDL_SetTextureColorMod(call.texture, colour.r, colour.g, colour.b);
-      if (call.kind == Kit_Draw_Call::kCopy) {
-        SDL_RenderCopy(renderer, call.texture, nullptr, &call.place);
-      } else {
-        SDL_RenderCopyEx(renderer, call.texture, nullptr, &call.place, call.angle, nullptr,
-                         call.flip);
-      }
-      break;
-  }
+bool MissesTarget(const Kit_Draw_Call& call) {
+  const SDL_Rect& place = call.place;
+  return KindOf(call).reach == Reach::kItsPlace &&
+         (place.w <= 0 || place.h <= 0 || place.x >= kKitScreenWidth ||
+          place.y >= kKitScreenHeight || place.x + place.w <= 0 || place.y + place.h <= 0);
 }
 
 // The pixels that calls [from, to) touch on the target, counted with their overlaps.
@@ -80,7 +124,7 @@ long PixelsCovered(size_t from, size_t to) {
   long pixels = 0;
   for (size_t i = from; i < to && pixels < kScreenPixels; ++i) {
     SDL_Rect onScreen;
-    if (Calls[i].kind == Kit_Draw_Call::kClear) {
+    if (KindOf(Calls[i]).reach == Reach::kWholeTarget) {
       pixels += kScreenPixels;
     } else if (SDL_IntersectRect(&Calls[i].place, &screen, &onScreen)) {
       pixels += static_cast<long>(onScreen.w) * onScreen.h;
@@ -113,7 +157,9 @@ bool TakeSnapshot() {
   return true;
 }
 
-bool BeginsWithWholeClear() { return !Calls.empty() && Calls[0].kind == Kit_Draw_Call::kClear; }
+bool BeginsWithWholeClear() {
+  return !Calls.empty() && KindOf(Calls[0]).reach == Reach::kWholeTarget;
+}
 
 // Draws what differs from the last frame, given how many calls both begin with, keeping a
 // snapshot of a long common beginning.
@@ -133,17 +179,19 @@ void DrawChangedPart(size_t common) {
   ExecuteCalls(start, Calls.size());
 }
 
+void DrawOnReference(const Kit_Draw_Call& call) {
+  SDL_SetRenderTarget(KitCore.renderer, Reference);
+  Execute(call);
+  SDL_SetRenderTarget(KitCore.renderer, KitCore.target);
+}
+
 }  // namespace
 
 // Calls that cannot touch a pixel of the target are dropped as they come: most of the
-// castle's squares lie off screen. A turned image may reach past its place, so it stays.
+// castle's squares lie off screen.
 void KitQueueDrawCall(const Kit_Draw_Call& call) {
-  const SDL_Rect& place = call.place;
-  const bool offTarget =
-      call.kind != Kit_Draw_Call::kClear && call.kind != Kit_Draw_Call::kCopyTurned &&
-      (place.w <= 0 || place.h <= 0 || place.x >= kKitScreenWidth || place.y >= kKitScreenHeight ||
-       place.x + place.w <= 0 || place.y + place.h <= 0);
-  if (!offTarget) Calls.push_back(call);
+  if (Reference != nullptr) DrawOnReference(call);
+  if (!MissesTarget(call)) Calls.push_back(call);
 }
 
 void KitFlushDrawCalls() {
@@ -158,13 +206,12 @@ void KitForgetTexture(SDL_Texture* /*texture*/) {
 
 bool KitDrawFrameCalls() {
   bool changed = true;
-  if (!BeginsWithWholeClear()) {
+  if (!BeginsWithWholeClear() || CallsDrawn > 0) {
+    // A picture that builds on the last one, or a frame that had to draw part of its calls
+    // before a texture they name was freed (the list names it, and a later texture may take
+    // its address): drawn as it came, and nothing of it kept.
     KitFlushDrawCalls();
     KitForgetLastFrame();
-  } else if (CallsDrawn > 0) {
-    KitFlushDrawCalls();  // the list was drawn as it came: no snapshot of it
-    SnapshotLength = 0;
-    LastCalls.swap(Calls);
   } else {
     const size_t common = CommonBeginning(Calls, LastCalls);  // 0 when the last is forgotten
     if (common == Calls.size() && common == LastCalls.size()) {
@@ -179,6 +226,20 @@ bool KitDrawFrameCalls() {
   return changed;
 }
 
+bool KitTargetHoldsPresentedPicture() { return CallsDrawn == 0; }
+
+void KitDrawFrameSoFarOnto(SDL_Texture* copy) {
+  CopyPicture(KitCore.target, copy);
+  SDL_SetRenderTarget(KitCore.renderer, copy);
+  ExecuteCalls(CallsDrawn, Calls.size());
+  SDL_SetRenderTarget(KitCore.renderer, KitCore.target);
+}
+
+void KitDrawAlsoOnto(SDL_Texture* reference) {
+  Reference = reference;
+  if (Reference != nullptr) CopyPicture(KitCore.target, Reference);
+}
+
 void KitForgetLastFrame() {
   LastCalls.clear();
   SnapshotLength = 0;
@@ -190,4 +251,5 @@ void KitStopDrawCalls() {
   KitForgetLastFrame();
   if (Snapshot != nullptr) SDL_DestroyTexture(Snapshot);
   Snapshot = nullptr;
+  Reference = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,22 +132,49 @@ void KitDrawDebugText(const std::string& text, const SDL_Rect& picture);
 
 // One drawing operation of a frame with every setting it is drawn with. The frame's calls
 // are held back until the present (kit_draw_list.cpp), which draws only what changed.
+//
+// Two calls are the same when all their bytes are: whatever field is added is compared
+// without being named. So the record has no padding (the assertion below ties its fields to
+// its size) and every byte is set by the field initialisers. (An angle of -0 differs from 0
+// by its bytes: that costs a redraw, never a wrong picture.)
 struct Kit_Draw_Call {
-  enum Kind : Uint8 { kClear, kFill, kOutline, kCopy, kCopyTurned };
-  Kind kind = kClear;
-  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-  SDL_Colour colour = {0, 0, 0, 255};  // the draw colour, or the texture's colour and alpha
-  SDL_Rect place = {0, 0, 0, 0};
+  // Each kind is described once, in kit_draw_list.cpp: how it draws and what it covers.
+  enum Kind : Uint8 { kClear, kFill, kOutline, kCopy, kCopyTurned, kKinds };
   SDL_Texture* texture = nullptr;
   double angle = 0;  // degrees clockwise, kCopyTurned only
+  SDL_Rect place = {0, 0, 0, 0};
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Colour colour = {0, 0, 0, 255};  // the draw colour, or the texture's colour and alpha
+  Kind kind = kClear;
+  Uint8 unused[3] = {0, 0, 0};  // fills the record out to its alignment
 };
+static_assert(sizeof(Kit_Draw_Call) ==
+                  sizeof(Kit_Draw_Call::texture) + sizeof(Kit_Draw_Call::angle) +
+                      sizeof(Kit_Draw_Call::place) + sizeof(Kit_Draw_Call::blend) +
+                      sizeof(Kit_Draw_Call::flip) + sizeof(Kit_Draw_Call::colour) +
+                      sizeof(Kit_Draw_Call::kind) + sizeof(Kit_Draw_Call::unused),
+              "Kit_Draw_Call has padding, or a field missing from this sum: every byte of the "
+              "record must belong to a field, since calls are compared byte for byte");
+inline bool operator==(const Kit_Draw_Call& a, const Kit_Draw_Call& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 void KitQueueDrawCall(const Kit_Draw_Call& call);
-void KitFlushDrawCalls();  // draws what is queued now, e.g. before the target is read back
+void KitFlushDrawCalls();  // draws what is queued now, before a texture it names is freed
 void KitForgetTexture(SDL_Texture* texture);  // before destroying a texture calls may name
 bool KitDrawFrameCalls();   // at the present; false when the picture is the last frame's
 void KitStopDrawCalls();    // at shut-down
 void KitForgetLastFrame();  // the next frame is drawn in full, whatever the last one was
+
+// For the test hooks. The target holds the last presented picture until a call of the next
+// frame reaches it early (before a texture it names is freed).
+bool KitTargetHoldsPresentedPicture();
+// Draws, on a copy of the target, the calls of this frame that have not reached it yet: the
+// picture the frame so far would present. The list and the target stay as they were.
+void KitDrawFrameSoFarOnto(SDL_Texture* copy);
+// From now on every call is also drawn on `reference` (a copy of the target to begin with),
+// in full and as it comes; nullptr stops.
+void KitDrawAlsoOnto(SDL_Texture* reference);
 
 // A copy of the texture with the current blend mode and alpha, tinted by (red, green, blue).
 Kit_Draw_Call KitTextureCall(SDL_Texture* texture, bool honourAlpha, Uint8 red, Uint8 green,

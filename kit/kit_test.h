@@ -66,6 +66,19 @@ void KitTestForgetLastFrame();
 // The draw target's pixels (640 x 480), as 0x00RRGGBB.
 std::uint32_t KitTestReadPixel(int x, int y);
 bool KitTestSaveFramePng(const char* path);
+// The draw list's differential test: from now on every draw call is also drawn, in full and
+// as it comes, on a second picture that starts as a copy of the presented one. Compared with
+// the presented picture after each present, it shows what the list's skipping changed.
+// False when it cannot be made (or mid-frame). It lasts until shut-down.
+bool KitTestStartReference();
+// The first pixel, row by row, where the presented picture and the reference differ, with
+// both colours as 0x00RRGGBB; false when either cannot be read.
+struct KitTestPixelDifference {
+  bool found = false;
+  int x = 0, y = 0;
+  std::uint32_t presented = 0, reference = 0;
+};
+bool KitTestCompareWithReference(KitTestPixelDifference* difference);
 // Writes a PNG fixture from 0xAARRGGBB pixels, row by row; false on failure.
 bool KitTestWritePng(const char* path, int width, int height,
                      const std::vector<std::uint32_t>& argb);

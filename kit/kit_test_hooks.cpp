@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "kit/kit_hooks.h"
 #include "kit/kit_input.h"
@@ -53,6 +54,52 @@ void ReleaseTestInput() {
 // snapshot reads; SDL keeps it across restarts.
 Uint8* SdlKeyboardState(int* count) { return const_cast<Uint8*>(SDL_GetKeyboardState(count)); }
 
+// The picture that the differential test compares the presents with.
+SDL_Texture* Reference = nullptr;
+
+bool MakePicture(SDL_Texture** picture) {
+  if (*picture == nullptr) {
+    *picture = SDL_CreateTexture(KitCore.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                 kKitScreenWidth, kKitScreenHeight);
+  }
+  return *picture != nullptr;
+}
+
+void DestroyPictures() {
+  KitDrawAlsoOnto(nullptr);
+  if (Reference != nullptr) SDL_DestroyTexture(Reference);
+  Reference = nullptr;
+}
+
+bool OnPicture(int x, int y) {
+  return x >= 0 && y >= 0 && x < kKitScreenWidth && y < kKitScreenHeight;
+}
+
+// Pixels of a picture texture (nullptr: the window) in the format asked; false when SDL
+// cannot read them.
+bool ReadPixelsOf(SDL_Texture* picture, const SDL_Rect* area, Uint32 format, void* pixels,
+                  int pitch) {
+  SDL_SetRenderTarget(KitCore.renderer, picture);
+  const bool read = SDL_RenderReadPixels(KitCore.renderer, area, format, pixels, pitch) == 0;
+  SDL_SetRenderTarget(KitCore.renderer, KitCore.target);
+  return read;
+}
+
+// One pixel as 0x00RRGGBB; 0 when it cannot be read.
+std::uint32_t ReadPixelOf(SDL_Texture* picture, int x, int y) {
+  const SDL_Rect pixel = {x, y, 1, 1};
+  Uint32 value = 0;
+  if (!ReadPixelsOf(picture, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4)) return 0;
+  return value & 0x00FFFFFF;
+}
+
+// The whole picture with every alpha byte set, so that equal pictures have equal words.
+bool ReadWholePicture(SDL_Texture* picture, std::vector<Uint32>* pixels) {
+  pixels->resize(static_cast<size_t>(kKitScreenWidth) * kKitScreenHeight);
+  return ReadPixelsOf(picture, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
+                      kKitScreenWidth * 4);
+}
+
 }  // namespace
 
 // ---- kit_hooks.h ----
@@ -68,6 +115,7 @@ void KitHookStartedUp() { PresentedFrames = 0; }
 
 void KitHookShuttingDown() {
   Script.clear();
+  DestroyPictures();
   KitTestDetachVirtualPad();
   ReleaseTestInput();
 }
@@ -188,13 +236,9 @@ std::string KitTestShownDebugText() { return KitShownDebugText(); }
 void KitTestForgetLastFrame() { KitForgetLastFrame(); }
 
 std::uint32_t KitTestReadPixel(int x, int y) {
-  if (!KitCore.started || x < 0 || y < 0 || x >= kKitScreenWidth || y >= kKitScreenHeight) return 0;
+  if (!KitCore.started || !OnPicture(x, y)) return 0;
   KitFlushDrawCalls();  // what the game drew so far this frame, as a present would show it
-  const SDL_Rect pixel = {x, y, 1, 1};
-  Uint32 value = 0;
-  if (SDL_RenderReadPixels(KitCore.renderer, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4) != 0)
-    return 0;
-  return value & 0x00FFFFFF;
+  return ReadPixelOf(KitCore.target, x, y);
 }
 
 bool KitTestSaveFramePng(const char* path) {
@@ -203,11 +247,33 @@ bool KitTestSaveFramePng(const char* path) {
                                                       SDL_PIXELFORMAT_RGB888);
   if (frame == nullptr) return false;
   KitFlushDrawCalls();
-  const bool saved = SDL_RenderReadPixels(KitCore.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
-                                          frame->pixels, frame->pitch) == 0 &&
-                     IMG_SavePNG(frame, path) == 0;
+  const bool saved =
+      ReadPixelsOf(KitCore.target, nullptr, SDL_PIXELFORMAT_RGB888, frame->pixels, frame->pitch) &&
+      IMG_SavePNG(frame, path) == 0;
   SDL_FreeSurface(frame);
   return saved;
+}
+
+bool KitTestStartReference() {
+  if (!KitCore.started || !KitTargetHoldsPresentedPicture() || !MakePicture(&Reference))
+    return false;
+  KitDrawAlsoOnto(Reference);
+  return true;
+}
+
+bool KitTestCompareWithReference(KitTestPixelDifference* difference) {
+  static std::vector<Uint32> presented;
+  static std::vector<Uint32> drawnInFull;
+  *difference = KitTestPixelDifference{};
+  if (!KitCore.started || Reference == nullptr || !KitTargetHoldsPresentedPicture() ||
+      !ReadWholePicture(KitCore.target, &presented) || !ReadWholePicture(Reference, &drawnInFull))
+    return false;
+  if (presented == drawnInFull) return true;
+  const auto differs = std::mismatch(presented.begin(), presented.end(), drawnInFull.begin());
+  const int at = static_cast<int>(differs.first - presented.begin());
+  *difference = {true, at % kKitScreenWidth, at / kKitScreenWidth, *differs.first & 0x00FFFFFF,
+                 *differs.second & 0x00FFFFFF};
+  return true;
 }
 
 bool KitTestWritePng(const char* path, int width, int height,
@@ -248,13 +314,7 @@ void KitTestResizeWindow(int width, int height) {
 
 std::uint32_t KitTestReadWindowPixel(int x, int y) {
   if (!KitCore.started) return 0;
-  SDL_SetRenderTarget(KitCore.renderer, nullptr);
-  const SDL_Rect pixel = {x, y, 1, 1};
-  Uint32 value = 0;
-  const bool read =
-      SDL_RenderReadPixels(KitCore.renderer, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4) == 0;
-  SDL_SetRenderTarget(KitCore.renderer, KitCore.target);
-  return read ? value & 0x00FFFFFF : 0;
+  return ReadPixelOf(nullptr, x, y);
 }
 
 size_t KitTestCachedTextCount() { return KitCachedTextCount(); }
