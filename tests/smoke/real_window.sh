@@ -18,7 +18,8 @@ readonly kMinColours=8             # a blank or cleared window has one or two
 readonly kMinChangedPixels=30000   # of 307200: a tenth of the picture
 readonly kKeyHold=0.3              # the game samples keys once a frame, slow frames included
 readonly kSettleSeconds=2.5        # a scene change fades over well under a second
-deadline=$((SECONDS + 55))
+readonly kSteadyGap=0.5            # a picture unchanged this long has finished its fade
+deadline=$((SECONDS + 80))
 
 xvfb_pid=""
 game_pid=""
@@ -87,6 +88,24 @@ check_shot() {
 
 title_drawn() { shoot title && (($(colours title) > kMinColours)); }
 
+# The window shows the same picture twice, a moment apart: its fade has ended, however
+# slowly a loaded machine brings the frames (a Z pressed mid-fade is rightly ignored).
+steady() {
+  shoot "$1"
+  sleep "$kSteadyGap"
+  shoot "$1.again"
+  local changed
+  changed=$(changed_pixels "$1" "$1.again")
+  ((${changed%%.*} == 0))
+}
+# Steady, and unlike the picture before it: the press was taken.
+steady_after() {
+  steady "$1" || return 1
+  local changed
+  changed=$(changed_pixels "$2" "$1")
+  ((${changed%%.*} >= kMinChangedPixels))
+}
+
 # A display of its own: Xvfb writes the number it took once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -116,13 +135,11 @@ shoot title
 check_shot title
 
 press z
-sleep "$kSettleSeconds"
-shoot how_to_play
+wait_for 30 "the how-to-play picture" steady_after how_to_play title
 check_shot how_to_play title
 
 press z
-sleep "$kSettleSeconds"
-shoot stage
+wait_for 30 "the stage" steady_after stage how_to_play
 check_shot stage how_to_play
 
 press Escape
