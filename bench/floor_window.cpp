@@ -6,9 +6,15 @@
 // Runs until its window is closed (or the process is ended); with PRESENT_LOG it writes the
 // moment of every present there as the game does ("frame" and nanoseconds of the monotonic
 // clock).
+//   floor_window --first-present PRESENT_LOG
+// The floor of start-up: writes the moment of its launch ("start") to PRESENT_LOG, starts
+// itself afresh (a new process image: SDL and the rest loaded again), presents the picture
+// once, writes that moment ("frame") and exits.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -47,9 +53,56 @@ SDL_Texture* MakePicture(SDL_Renderer* renderer) {
   return texture;
 }
 
+// Launch to first present. The launch moment is taken before the program image is loaded
+// again, so that loading and linking SDL count as they do for the game.
+constexpr const char* kFirstPresentMode = "--first-present";
+constexpr const char* kPresentOnceMode = "--present-once";
+
+long long WriteMoment(const char* path, const char* mode, const char* what) {
+  std::FILE* log = std::fopen(path, mode);
+  if (log == nullptr) return -1;
+  const long long now = MonotonicNanoseconds();
+  std::fprintf(log, "%s %lld\n", what, now);
+  std::fclose(log);
+  return now;
+}
+
+int LaunchForFirstPresent(const char* log) {
+  if (WriteMoment(log, "w", "start") < 0) {
+    std::perror(log);
+    return 1;
+  }
+  static const char kSelf[] = "/proc/self/exe";
+  char* const arguments[] = {const_cast<char*>(kSelf), const_cast<char*>(kPresentOnceMode),
+                             const_cast<char*>(log), nullptr};
+  execv(kSelf, arguments);
+  std::perror("floor_window: starting afresh");
+  return 1;
+}
+
+int PresentOnce(const char* log) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_Window* window =
+      SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
+  SDL_Renderer* renderer =
+      window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  SDL_Texture* picture = renderer != nullptr ? MakePicture(renderer) : nullptr;
+  if (picture == nullptr) return 1;
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  WriteMoment(log, "a", "frame");
+  SDL_Quit();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], kFirstPresentMode) == 0)
+    return LaunchForFirstPresent(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], kPresentOnceMode) == 0) return PresentOnce(argv[2]);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "floor_window: %s\n", SDL_GetError());

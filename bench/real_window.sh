@@ -6,12 +6,17 @@
 # intervals within 16.7 ± 2 ms (from the present times the kit writes when
 # ZOL_PRESENT_LOG is set), and the peak resident memory so far (VmHWM).
 #
+# Start-up, at the end: the floor program's launch to its first present and the game's
+# answer to the start-up question to its first present, five fresh starts each, taken in
+# turn, and the medians; and when the title music's first sound reached the mixer.
+#
 # The run: the title; the castle at the starting zoom, standing; the whole castle walked to
 # the exit (bench/castle_route.txt) and the result screen; a new game, and in it the castle
 # walked back and forth at 32, 8 and 64 px a square; then an encounter.
 #
 # Usage: real_window.sh <game executable> <floor program> <data folder>
-# MEASURE_SECONDS (default 6) sets the length of each measurement.
+# MEASURE_SECONDS (default 6) sets the length of each measurement; STARTUP_ONLY=1 runs
+# only the start-up figures.
 set -Eeuo pipefail
 
 game=$(realpath "$1")
@@ -92,6 +97,70 @@ wait_for 10 test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# --- Start-up beside its floor -------------------------------------------------------------
+readonly kStarts=5
+startup_log="$scratch/startup.log"
+
+# From the "start" moment of a present log to its first "frame", in ms.
+first_present_ms() {
+  awk '$1 == "start" { s = $2 } $1 == "frame" { printf "%.0f\n", ($2 - s) / 1e6; exit }' \
+    "$startup_log"
+}
+# From the first "frame" to the title music's first sound ("music"), in ms; "-" without one.
+music_after_frame_ms() {
+  awk '$1 == "frame" && !f { f = $2 } $1 == "music" { m = $2 }
+    END { if (m && f) printf "%.0f\n", (m - f) / 1e6; else print "-" }' "$startup_log"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+floor_start() {
+  rm -f "$startup_log"
+  "$floor" --first-present "$startup_log" >/dev/null 2>&1
+  floor_starts+=("$(first_present_ms)")
+}
+
+# One fresh game, the question answered No; its figures, then it is ended.
+game_start() {
+  rm -f "$startup_log"
+  (cd "$data" && ZOL_PRESENT_LOG="$startup_log" exec "$game") >/dev/null 2>&1 &
+  pid=$!
+  local box
+  box=$(wait_for 20 question_box)
+  xdotool windowfocus "$box"
+  press Escape
+  wait_for 20 grep -q '^frame' "$startup_log"
+  sleep 1  # the music's first sound comes after the first frame
+  game_starts+=("$(first_present_ms)")
+  local music
+  music=$(music_after_frame_ms)
+  [[ "$music" == - ]] || music_starts+=("$music")
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+}
+
+# The floor and the game started in turn, so that both see the same machine.
+startup_beside_floor() {
+  floor_starts=() game_starts=() music_starts=()
+  local i
+  for ((i = 0; i < kStarts; ++i)); do floor_start; game_start; done
+  local floor_median game_median
+  floor_median=$(printf '%s\n' "${floor_starts[@]}" | median)
+  game_median=$(printf '%s\n' "${game_starts[@]}" | median)
+  echo
+  echo "start-up, median of $kStarts fresh starts each:"
+  echo "- floor program, launch to first present: ${floor_median} ms (${floor_starts[*]})"
+  echo "- game, the answer to the first presented frame: ${game_median} ms (${game_starts[*]})," \
+    "$(awk -v g="$game_median" -v f="$floor_median" 'BEGIN { printf "%.2f", g / f }') times the floor"
+  if ((${#music_starts[@]})); then
+    echo "- title music's first sound handed to the mixer, after the first frame:" \
+      "$(printf '%s\n' "${music_starts[@]}" | median) ms (${music_starts[*]})"
+  fi
+}
+# --- end of start-up ------------------------------------------------------------------------
+if [[ "${STARTUP_ONLY:-0}" == 1 ]]; then
+  startup_beside_floor
+  exit 0
+fi
+
 echo "| state (real window, Xvfb 1024x768x24) | CPU, % of one core | frames a second | intervals 16.7 ± 2 ms | peak memory |"
 echo "|---|---|---|---|---|"
 
@@ -114,8 +183,6 @@ window=$(wait_for 20 game_window)
 xdotool windowfocus "$window"
 xdotool mousemove --window "$window" 320 240
 wait_for 20 grep -q '^frame' "$scratch/present.log"
-startup_ms=$(awk '$1 == "start" { s = $2 } $1 == "frame" { printf "%.0f", ($2 - s) / 1e6; exit }' \
-  "$scratch/present.log")
 sleep "$kSettle"
 measure "title"
 
@@ -174,5 +241,7 @@ press z 0.3
 sleep 4
 measure "encounter"
 echo
-echo "start-up, the answer to the first presented frame: ${startup_ms} ms"
 echo "peak memory of the run (VmHWM): $(($(peak_kb) / 1024)) MB"
+
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+startup_beside_floor

@@ -29,12 +29,27 @@ constexpr int kBoldFromThickness = 7;
 constexpr int kDebugTextSize = 16;
 constexpr size_t kCachedTextLimit = 256;  // rendered lines kept; the least recently drawn go first
 
-struct Kit_Font {
+// A font file, opened once: every size and style of it is drawn from this one open face,
+// switched to a font's size and style just before a line is rendered. Opening is what costs
+// (the default face is a 6 MB file whose tables are read at every open); switching costs
+// little, and rendered lines are cached, so it is rare.
+struct Open_Face {
+  std::string path;
   TTF_Font* font = nullptr;
+  int size = 0;  // as last set
+  int style = TTF_STYLE_NORMAL;
+};
+std::vector<Open_Face> Faces;
+
+struct Kit_Font {
+  size_t face = 0;  // in Faces
+  int size = kDefaultSize;
+  int style = TTF_STYLE_NORMAL;
   bool antialiased = true;
 };
 std::vector<Kit_Font> Fonts;  // handle h names Fonts[h - 1]
-TTF_Font* DebugFont = nullptr;
+Kit_Font DebugFont;
+bool DebugFontOpen = false;
 
 // Rendered lines, white on transparent: the colour is applied as a colour modulation, so
 // one texture serves every colour and tint of the same text.
@@ -54,20 +69,53 @@ TTF_Font* OpenFontFile(const char* path, int size) {
   return file != nullptr ? TTF_OpenFontRW(file, SDL_TRUE, size) : nullptr;  // closes it
 }
 
-// The default face at that size; when no face of the list opens, the first one is
-// reported as the font that could not be loaded.
-TTF_Font* OpenDefaultFace(int size) {
+// The face of a font file, opened the first time it is asked for; false with the reason in
+// SDL's error when the file does not open as a font.
+bool FindFace(const char* path, size_t* face) {
+  for (size_t i = 0; i < Faces.size(); ++i) {
+    if (Faces[i].path == path) {
+      *face = i;
+      return true;
+    }
+  }
+  TTF_Font* font = OpenFontFile(path, kDefaultSize);
+  if (font == nullptr) return false;
+  Faces.push_back({path, font, kDefaultSize, TTF_STYLE_NORMAL});
+  *face = Faces.size() - 1;
+  return true;
+}
+
+// The default face; when no face of the list opens, the first one is reported as the font
+// that could not be loaded.
+bool FindDefaultFace(size_t* face) {
   std::string firstError;
   for (const char* path : kDefaultFacePaths) {
-    if (TTF_Font* font = OpenFontFile(path, size)) return font;
+    if (FindFace(path, face)) return true;
     if (firstError.empty()) firstError = SDL_GetError();
   }
   SDL_SetError("%s", firstError.c_str());
   KitReportLoadFailure("font", kDefaultFacePaths[0]);
-  return nullptr;
+  return false;
 }
 
-SDL_Surface* RenderWhite(TTF_Font* font, bool antialiased, const std::string& text) {
+// The font's face set to its size and style; nullptr when the size cannot be set.
+TTF_Font* FaceOf(const Kit_Font& font) {
+  Open_Face& face = Faces[font.face];
+  if (face.size != font.size) {
+    if (TTF_SetFontSize(face.font, font.size) != 0) return nullptr;
+    face.size = font.size;
+  }
+  if (face.style != font.style) {
+    TTF_SetFontStyle(face.font, font.style);
+    face.style = font.style;
+  }
+  return face.font;
+}
+
+SDL_Surface* RenderWhite(const Kit_Font& kitFont, const std::string& text) {
+  TTF_Font* font = FaceOf(kitFont);
+  if (font == nullptr) return nullptr;
+  const bool antialiased = kitFont.antialiased;
   const SDL_Colour white = {255, 255, 255, 255};
   if (text.find('\n') != std::string::npos)
     return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
@@ -93,7 +141,7 @@ const Cached_Text* RenderedText(int handle, const std::string& text) {
     TextAges.splice(TextAges.begin(), TextAges, found->second.age);
     return &found->second;
   }
-  SDL_Surface* surface = RenderWhite(font.font, font.antialiased, text);
+  SDL_Surface* surface = RenderWhite(font, text);
   if (surface == nullptr) return nullptr;
   Cached_Text rendered;
   rendered.texture = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
@@ -134,18 +182,21 @@ void KitStartText() {
 
 void KitStopText() {
   while (!TextAges.empty()) EvictOldestText();
-  for (const Kit_Font& font : Fonts) TTF_CloseFont(font.font);
+  for (const Open_Face& face : Faces) TTF_CloseFont(face.font);
+  Faces.clear();
   Fonts.clear();
-  if (DebugFont != nullptr) TTF_CloseFont(DebugFont);
-  DebugFont = nullptr;
+  DebugFontOpen = false;
   if (TTF_WasInit() != 0) TTF_Quit();
 }
 
 // The debug print, white with a black shadow, at the picture's top-left and at its scale.
 void KitDrawDebugText(const std::string& text, const SDL_Rect& picture) {
-  if (DebugFont == nullptr) DebugFont = OpenDefaultFace(kDebugTextSize);
-  if (DebugFont == nullptr) return;
-  SDL_Surface* surface = RenderWhite(DebugFont, true, text);
+  if (!DebugFontOpen) {
+    DebugFont.size = kDebugTextSize;
+    DebugFontOpen = FindDefaultFace(&DebugFont.face);
+  }
+  if (!DebugFontOpen) return;
+  SDL_Surface* surface = RenderWhite(DebugFont, text);
   if (surface == nullptr) return;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
   const double scale = static_cast<double>(picture.w) / kKitScreenWidth;
@@ -163,20 +214,20 @@ void KitDrawDebugText(const std::string& text, const SDL_Rect& picture) {
 // face: a font file's path, or nullptr for the default Japanese Gothic face. size: pixels
 // per em (-1 or 0: 16). thickness 7 and up is bold. type 0 and 1 draw without smoothing,
 // anything else antialiased. Character set, edge and the handle to reuse are not used:
-// every call makes a new font.
+// every call makes a new handle, drawn from the face that the file's first font opened.
 int KitCreateFont(const char* face, int size, int thickness, int type, int /*charSet*/,
                   int /*edge*/, int italic, int /*handle*/) {
   if (!KitCore.started) return -1;
-  if (size <= 0) size = kDefaultSize;
-  TTF_Font* font = face != nullptr ? OpenFontFile(face, size) : nullptr;
-  if (face != nullptr && font == nullptr) KitReportLoadFailure("font", face);
-  if (font == nullptr) font = OpenDefaultFace(size);
-  if (font == nullptr) return -1;
-  int style = TTF_STYLE_NORMAL;
-  if (thickness >= kBoldFromThickness) style |= TTF_STYLE_BOLD;
-  if (italic != 0) style |= TTF_STYLE_ITALIC;
-  TTF_SetFontStyle(font, style);
-  Fonts.push_back({font, type != 0 && type != 1});
+  Kit_Font font;
+  font.size = size > 0 ? size : kDefaultSize;
+  bool opened = face != nullptr && FindFace(face, &font.face);
+  if (face != nullptr && !opened) KitReportLoadFailure("font", face);
+  if (!opened) opened = FindDefaultFace(&font.face);
+  if (!opened) return -1;
+  if (thickness >= kBoldFromThickness) font.style |= TTF_STYLE_BOLD;
+  if (italic != 0) font.style |= TTF_STYLE_ITALIC;
+  font.antialiased = type != 0 && type != 1;
+  Fonts.push_back(font);
   return static_cast<int>(Fonts.size());
 }
 

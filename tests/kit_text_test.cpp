@@ -103,6 +103,41 @@ TEST_F(KitText, SizesFollowTheAskedPixelSize) {
   EXPECT_GT(big, small * 3);  // about (64 / 28)^2 = 5 times the ink
 }
 
+// Every font of a face is drawn from one open face, switched to the font's size and style:
+// a line drawn after other sizes and styles must come out as the same line drawn first.
+TEST_F(KitText, EachSizeAndStyleDrawsAsIfItWereTheOnlyFont) {
+  const KitColour white = KitPackColour(255, 255, 255);
+  KitDrawTextFormatted(0, 0, white, font_, "王様");  // the fixture's font, drawn first
+  struct Other_Font {
+    int size, thickness, italic;
+  };
+  const Other_Font others[] = {{64, 5, 0}, {28, 7, 0}, {28, 5, 1}, {50, 7, 1}};
+  int y = 60;
+  for (const Other_Font& other : others) {
+    const int font = KitCreateFont(nullptr, other.size, other.thickness, kKitFontAntialiased, -1,
+                                   -1, other.italic, -1);
+    ASSERT_GT(font, 0);
+    KitDrawTextFormatted(300, 0, white, font, "王様 %d", y);
+    // A new handle of the fixture's size and style renders its line afresh.
+    const int again = KitCreateFont(nullptr, 28, 5, kKitFontAntialiased, -1, -1, 0, -1);
+    KitDrawTextFormatted(0, y, white, again, "王様");
+    for (int row = 0; row < 40; ++row) {
+      for (int x = 0; x < 120; ++x) {
+        ASSERT_EQ(PixelAt(x, row), PixelAt(x, y + row))
+            << "after size " << other.size << ", thickness " << other.thickness << ", italic "
+            << other.italic << ": " << x << ", " << row;
+      }
+    }
+    y += 50;
+  }
+  // And the other styles did draw differently from the plain face.
+  Clear();
+  const int bold = KitCreateFont(nullptr, 28, 7, kKitFontAntialiased, -1, -1, 0, -1);
+  KitDrawTextFormatted(0, 0, white, font_, "王様");
+  KitDrawTextFormatted(0, 50, white, bold, "王様");
+  EXPECT_GT(LitPixels(0, 50, 120, 90), LitPixels(0, 0, 120, 40));
+}
+
 TEST_F(KitText, CacheStaysBounded) {
   for (int i = 0; i < 600; ++i)
     KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "%d", i);
