@@ -27,8 +27,14 @@ constexpr size_t kImageHeadBytes = 32;  // of a file: enough for the PNG and BMP
 
 // A loaded image. `keyed` honours the colour key and the file's alpha; `opaque` is the
 // same picture with every pixel fully opaque, for drawing "with transparency off" in a
-// blending mode. Images without a transparent pixel share one texture for both.
+// blending mode. Images without a see-through pixel share one texture for both.
+// The textures are made when the image is first drawn, each when it is first needed (most
+// images are never drawn "with transparency off" in a blending mode), from the decoded
+// pixels, which are kept until then: start-up decodes every picture of the game but draws
+// only the title's.
 struct Kit_Image {
+  SDL_Surface* pixels = nullptr;  // 32-bit ARGB, keyed; until both textures are made
+  bool seeThrough = false;
   SDL_Texture* keyed = nullptr;
   SDL_Texture* opaque = nullptr;
   int width = 0;
@@ -45,9 +51,13 @@ struct Decoded_Images {
 };
 std::vector<Decoded_Images> DecodedImages;
 
-// Handle h names Images[h - 1], a copy of a decoded image; every load gets handles of its
+// Handle h names Images[h - 1], an image of DecodedImages; every load gets handles of its
 // own. Images are never freed before shut-down.
-std::vector<Kit_Image> Images;
+struct Image_Place {
+  size_t decoded = 0;  // in DecodedImages
+  size_t image = 0;    // in its images
+};
+std::vector<Image_Place> Images;
 
 struct Colour_Key {
   bool set = false;
@@ -57,10 +67,11 @@ Colour_Key ColourKey;
 
 Uint8 ClampChannel(int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); }
 
-const Kit_Image* FindImage(int handle) {
+Kit_Image* FindImage(int handle) {
   if (!KitCore.started || handle <= 0 || static_cast<size_t>(handle) > Images.size())
     return nullptr;
-  return &Images[static_cast<size_t>(handle) - 1];
+  const Image_Place& place = Images[static_cast<size_t>(handle) - 1];
+  return &DecodedImages[place.decoded].images[place.image];
 }
 
 Uint32 BigEndian32(const Uint8* bytes) {
@@ -153,15 +164,15 @@ SDL_Surface* LoadKeyedSurface(const char* path) {
   return surface;
 }
 
-bool AllPixelsOpaque(SDL_Surface* surface) {
+bool HasSeeThroughPixel(SDL_Surface* surface) {
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
                                                       y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
-      if ((row[x] >> 24) != 0xFF) return false;
+      if ((row[x] >> 24) != 0xFF) return true;
     }
   }
-  return true;
+  return false;
 }
 
 void MakeOpaque(SDL_Surface* surface) {
@@ -173,25 +184,39 @@ void MakeOpaque(SDL_Surface* surface) {
 }
 
 void DestroyImage(const Kit_Image& image) {
+  SDL_FreeSurface(image.pixels);
   if (image.opaque != image.keyed) SDL_DestroyTexture(image.opaque);
   SDL_DestroyTexture(image.keyed);
 }
 
-// Makes the textures of one ARGB surface (the surface is changed); false on failure.
-bool MakeImage(SDL_Surface* surface, Kit_Image* image) {
-  image->width = surface->w;
-  image->height = surface->h;
-  image->keyed = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
-  if (image->keyed == nullptr) return false;
-  if (AllPixelsOpaque(surface)) {
-    image->opaque = image->keyed;
-    return true;
+// An image of one ARGB surface, which it takes over; its textures are made when drawn.
+Kit_Image MakeImage(SDL_Surface* surface) {
+  Kit_Image image;
+  image.pixels = surface;
+  image.seeThrough = HasSeeThroughPixel(surface);
+  image.width = surface->w;
+  image.height = surface->h;
+  return image;
+}
+
+// Makes the image's keyed texture, and its opaque twin too when `opaque`; the pixels go
+// once nothing more can be made from them. False when a texture cannot be made.
+bool MakeTextures(Kit_Image* image, bool opaque) {
+  if (image->keyed == nullptr) {
+    image->keyed = SDL_CreateTextureFromSurface(KitCore.renderer, image->pixels);
+    if (image->keyed == nullptr) return false;
+    if (!image->seeThrough) image->opaque = image->keyed;
   }
-  MakeOpaque(surface);
-  image->opaque = SDL_CreateTextureFromSurface(KitCore.renderer, surface);
-  if (image->opaque != nullptr) return true;
-  SDL_DestroyTexture(image->keyed);
-  return false;
+  if (opaque && image->opaque == nullptr) {
+    MakeOpaque(image->pixels);
+    image->opaque = SDL_CreateTextureFromSurface(KitCore.renderer, image->pixels);
+    if (image->opaque == nullptr) return false;
+  }
+  if (image->opaque != nullptr) {
+    SDL_FreeSurface(image->pixels);
+    image->pixels = nullptr;
+  }
+  return true;
 }
 
 // What identifies a load for sharing: the file as it is on disk, the colour key and the
@@ -219,7 +244,8 @@ const Decoded_Images* KeepDecodedImages(Decoded_Images decoded) {
 // New handles for the decoded images, in order; the handle of the first.
 int AddHandles(const Decoded_Images& decoded) {
   const int first = static_cast<int>(Images.size()) + 1;
-  Images.insert(Images.end(), decoded.images.begin(), decoded.images.end());
+  const size_t index = static_cast<size_t>(&decoded - DecodedImages.data());
+  for (size_t i = 0; i < decoded.images.size(); ++i) Images.push_back({index, i});
   return first;
 }
 
@@ -240,10 +266,7 @@ SDL_Surface* CutTile(SDL_Surface* sheet, int x, int y, int width, int height) {
 const Decoded_Images* DecodeImage(const char* path, const std::string& key) {
   SDL_Surface* surface = LoadKeyedSurface(path);
   if (surface == nullptr) return nullptr;
-  Decoded_Images decoded{key, {Kit_Image{}}};
-  const bool made = MakeImage(surface, &decoded.images[0]);
-  SDL_FreeSurface(surface);
-  return made ? KeepDecodedImages(std::move(decoded)) : nullptr;
+  return KeepDecodedImages({key, {MakeImage(surface)}});
 }
 
 // Equal tiles cut from a sheet, left to right and then down.
@@ -270,10 +293,8 @@ const Decoded_Images* DecodeTiles(const char* path, const std::string& key, cons
   for (int i = 0; cutting && i < cut.count; ++i) {
     SDL_Surface* tile = CutTile(sheet, (i % cut.across) * cut.width, (i / cut.across) * cut.height,
                                 cut.width, cut.height);
-    Kit_Image image;
-    cutting = tile != nullptr && MakeImage(tile, &image);
-    SDL_FreeSurface(tile);
-    if (cutting) decoded.images.push_back(image);
+    cutting = tile != nullptr;
+    if (cutting) decoded.images.push_back(MakeImage(tile));
   }
   SDL_FreeSurface(sheet);
   if (cutting) return KeepDecodedImages(std::move(decoded));
@@ -300,19 +321,18 @@ Uint8 CurrentAlpha() {
 // The call that draws an image now, its place still to be set; false when the handle is
 // refused.
 bool PrepareImage(int handle, int transparent, const Kit_Image** found, Kit_Draw_Call* call) {
-  const Kit_Image* image = FindImage(handle);
+  Kit_Image* image = FindImage(handle);
   if (image == nullptr) return false;
   *found = image;
   const bool honourAlpha = transparent != 0;
   // Opaque mode with transparency off copies the colours as they are, keyed pixels included;
   // the blending modes need the fully opaque twin so that only the parameter weighs.
-  SDL_Texture* texture =
-      honourAlpha || KitDrawState.mode == kKitBlendOpaque ? image->keyed : image->opaque;
+  const bool opaque = !honourAlpha && KitDrawState.mode != kKitBlendOpaque;
+  if (!MakeTextures(image, opaque)) return false;
   // An image without a see-through pixel blends to a plain copy, pixel for pixel: drawn as
   // one, it costs the blitter far less (the castle's tiles are such images).
-  const bool seeThrough = image->keyed != image->opaque;
-  *call = KitTextureCall(texture, honourAlpha && seeThrough, KitDrawState.tint[0],
-                         KitDrawState.tint[1], KitDrawState.tint[2]);
+  *call = KitTextureCall(opaque ? image->opaque : image->keyed, honourAlpha && image->seeThrough,
+                         KitDrawState.tint[0], KitDrawState.tint[1], KitDrawState.tint[2]);
   return true;
 }
 

@@ -229,6 +229,31 @@ TEST_F(KitDraw, ColourKeyHonouredOnlyWithTransparencyOn) {
   EXPECT_EQ(PixelAt(0, 4), kBlue);
 }
 
+// The kit makes an image's textures when it is first drawn: whichever way it is drawn first
+// (the how-to-play picture is first drawn blended with transparency off), the others and
+// every other handle of the same file draw as they would have.
+TEST_F(KitDraw, AKeyedImageDrawsTheSameWhicheverWayItIsFirstDrawn) {
+  LoadPng("keyed.png", 2, 1, {kOpaqueGreen, kOpaqueRed});
+  KitSetColourKey(0, 255, 0);
+  const int keyed = KitLoadImage("keyed.png", 0);
+  const int again = KitLoadImage("keyed.png", 0);
+  ASSERT_GT(keyed, 0);
+  ASSERT_GT(again, 0);
+  ClearTo(0, 0, 200);
+  KitSetBlend(kKitBlendAlpha, 255);
+  KitDrawImage(0, 0, keyed, 0);
+  KitSetBlend(kKitBlendOpaque, 0);
+  KitDrawImage(0, 1, keyed, 1);
+  KitDrawImage(0, 2, again, 1);
+  KitDrawImage(0, 3, again, 0);
+  EXPECT_EQ(PixelAt(0, 0), kGreen);
+  for (int y = 1; y <= 2; ++y) {
+    EXPECT_EQ(PixelAt(0, y), kBlue) << y;  // keyed away
+    EXPECT_EQ(PixelAt(1, y), kRed) << y;
+  }
+  EXPECT_EQ(PixelAt(0, 3), kGreen);
+}
+
 TEST_F(KitDraw, ImageAlphaHonouredOnlyWithTransparencyOn) {
   const int image = LoadPng("alpha.png", 1, 1, {0x00FF0000});
   ClearTo(0, 0, 200);
