@@ -1,6 +1,9 @@
 // The frame: clearing the back buffer, presenting it letterboxed into the window with the
 // debug text over it, and pacing at 60 frames a second.
+#include <SDL_mixer.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -52,6 +55,21 @@ void LogMoment(const char* what) {
   if (PresentLog == nullptr) return;
   std::fprintf(PresentLog, "%s %lld\n", what, MonotonicNanoseconds());
   std::fflush(PresentLog);
+}
+
+// Also for the benchmark: the moment the mixer first hands the audio device anything but
+// silence ("music": at start-up, the title's music), watched from the mixer's thread.
+std::atomic<bool> SoundHeard{false};
+
+void NoteFirstSound(void* /*unused*/, Uint8* stream, int length) {
+  if (SoundHeard.load(std::memory_order_relaxed)) return;
+  for (int i = 0; i < length; ++i) {
+    if (stream[i] != 0) {  // silence is all zero in the mixer's signed 16-bit samples
+      SoundHeard = true;
+      LogMoment("music");
+      return;
+    }
+  }
 }
 
 // The largest 4:3 rectangle that fits the renderer's output, centred (letterboxed).
@@ -123,6 +141,12 @@ void KitOpenPresentLog() {
   if (path == nullptr || path[0] == '\0' || PresentLog != nullptr) return;
   PresentLog = std::fopen(path, "w");
   LogMoment("start");
+}
+
+void KitWatchFirstSound() {
+  if (PresentLog == nullptr) return;
+  SoundHeard = false;
+  Mix_SetPostMix(NoteFirstSound, nullptr);
 }
 
 void KitResetFrame() {

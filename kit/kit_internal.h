@@ -116,6 +116,7 @@ void KitRestartPacing();     // after the game stood still: the next frame start
 void KitResetFrame();        // at shut-down
 void KitRepresentPicture();  // the window lost its picture: the next present shows it again
 void KitOpenPresentLog();    // at start-up, when the benchmark asks for present times
+void KitWatchFirstSound();   // at start-up once the mixer is open, for the same log
 
 // printf-style formatting into a string; false when the format fails.
 bool KitFormatText(std::string* text, const char* format, va_list arguments)

@@ -283,6 +283,7 @@ int KitStartUp() {
   KitStartDrawing();
   KitStartInput();
   KitStartAudio();
+  KitWatchFirstSound();
   KitStartText();
   KitSeedRandomAtStartUp();
   KitHookStartedUp();
