@@ -151,7 +151,7 @@ startup_beside_floor() {
   echo "- game, the answer to the first presented frame: ${game_median} ms (${game_starts[*]})," \
     "$(awk -v g="$game_median" -v f="$floor_median" 'BEGIN { printf "%.2f", g / f }') times the floor"
   if ((${#music_starts[@]})); then
-    echo "- title music's first sound handed to the mixer, after the first frame:" \
+    echo "- title music's first sound handed to the mixer, after the first frame (less than 0: before it):" \
       "$(printf '%s\n' "${music_starts[@]}" | median) ms (${music_starts[*]})"
   fi
 }
