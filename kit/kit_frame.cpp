@@ -61,10 +61,11 @@ void LogMoment(const char* what) {
 // silence ("music": at start-up, the title's music), watched from the mixer's thread.
 std::atomic<bool> SoundHeard{false};
 
-void NoteFirstSound(void* /*unused*/, Uint8* stream, int length) {
+void NoteFirstSound(int /*channel*/, void* stream, int length, void* /*unused*/) {
   if (SoundHeard.load(std::memory_order_relaxed)) return;
+  const auto* bytes = static_cast<const Uint8*>(stream);
   for (int i = 0; i < length; ++i) {
-    if (stream[i] != 0) {  // silence is all zero in the mixer's signed 16-bit samples
+    if (bytes[i] != 0) {  // silence is all zero in the mixer's signed 16-bit samples
       SoundHeard = true;
       LogMoment("music");
       return;
@@ -146,7 +147,7 @@ void KitOpenPresentLog() {
 void KitWatchFirstSound() {
   if (PresentLog == nullptr) return;
   SoundHeard = false;
-  Mix_SetPostMix(NoteFirstSound, nullptr);
+  Mix_RegisterEffect(MIX_CHANNEL_POST, NoteFirstSound, nullptr, nullptr);  // beside any post-mix
 }
 
 void KitResetFrame() {
