@@ -105,6 +105,8 @@ std::string KitSoundPath(int handle);
 int KitSoundMixerVolume(int volume);
 int KitSoundChannelCount();
 int KitSoundCopiesPlaying(int handle);
+bool KitSoundDecoded(int handle);
+std::vector<std::int16_t> KitSoundSamples(int handle);
 std::size_t KitCachedTextCount();
 
 // Input: one pump's worth of events and the snapshot they leave.

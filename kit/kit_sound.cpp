@@ -8,21 +8,24 @@
 // Handles of one file therefore share their copies; a volume set through one of them
 // holds for copies played through the others until they are played again.
 //
-// A load checks the file at once (format, sample rate, length: what refuses it) and hands
-// out its handle; the decoding itself runs on a background thread, one file after another
-// in the order loaded, so that start-up does not wait for a minute of music. A copy played
-// before its sound is decoded waits for it, counted as playing, and starts at the first
-// pump after the decoding ends; stopping the sound cancels it.
+// A load checks the file's first bytes at once (format and sample rate) and hands out its
+// handle; the decoding itself (kit_sound_decode.cpp) runs on a background thread of low
+// priority, one file after another in the order loaded, a sound played before it is decoded
+// first, so that start-up waits neither for a minute of music nor for the mixer: decoding
+// never takes the audio lock. A sound that decodes past kLargestChunkBytes is refused then,
+// whatever its headers claimed. A copy played before its sound is decoded waits for it,
+// counted as playing, and starts at the first pump after the decoding ends; stopping the
+// sound cancels it.
 #include "kit/kit_sound.h"
 
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,13 +33,13 @@
 #include <vector>
 
 #include "kit/kit_internal.h"
+#include "kit/kit_sound_decode.h"
 #include "kit/kit_sound_ramp.h"
 
 namespace {
 
 constexpr int kMixerFrequency = 44100;
-constexpr int kMixerChannels = 2;                     // stereo
-constexpr int kMixerFrameBytes = kMixerChannels * 2;  // 16-bit samples
+constexpr int kMixerChannels = 2;  // stereo
 constexpr int kMixerChunkBytes = 1024;
 constexpr int kFullVolume = 255;
 constexpr int kMostCopies = 32;  // copies of one sound; more would only eat channels
@@ -45,13 +48,9 @@ constexpr int kMostCopies = 32;  // copies of one sound; more would only eat cha
 //   gain(v) = 10 ^ ((v - 255) / 255 * 50 dB / 20)   for 1 <= v <= 255, gain(0) = 0,
 // so 183 (the music) is -14.1 dB, about a fifth of full amplitude; 128 is -24.9 dB.
 constexpr double kDecibelRange = 50.0;
-// A sound whose decoded chunk would pass this is refused before it is decoded: the longest
-// shipped track takes a few megabytes, and a hostile file must not take gigabytes.
-constexpr double kLargestChunkBytes = 64.0 * 1024 * 1024;
-// Sample rates that audio files use; others are refused before decoding, since a file at
-// 1 Hz would be resampled to the mixer's rate 44100 times over.
-constexpr Uint32 kLowestSampleRate = 4000;
-constexpr Uint32 kHighestSampleRate = 192000;
+// Decoding stops and the sound is refused when its chunk would pass this: the longest
+// shipped track (48 s) takes 8.1 MB, and a hostile file must not take gigabytes.
+constexpr size_t kLargestChunkBytes = 64 * 1024 * 1024;
 constexpr size_t kHeadBytes = 4096;  // of a file, for its format and its sample rate
 
 // A copy played before its sound was decoded: it starts once the sound is.
@@ -65,8 +64,10 @@ struct Waiting_Play {
 // are read under DecodeMutex.
 struct Decoded_Sound {
   Mix_Chunk* chunk = nullptr;  // null once decoded: the decoding failed
+  Uint8* samples = nullptr;    // the chunk's, which the mixer does not free
   bool decoded = false;
   std::string path;
+  Kit_Sound_Format format = Kit_Sound_Format::kNone;
   std::vector<int> channels;          // one mixer channel per playable copy
   std::vector<Waiting_Play> waiting;  // one per copy
   size_t nextCopy = 0;
@@ -83,6 +84,7 @@ std::condition_variable DecodeDone;
 std::deque<Decoded_Sound*> DecodeQueue;
 SDL_Thread* Decoder = nullptr;
 bool DecoderStopping = false;
+std::atomic<bool> CancelDecoding{false};  // the file being decoded is dropped at once
 bool StopsAtExit = false;
 bool AnyPlayWaiting = false;
 
@@ -92,6 +94,7 @@ struct Kit_Sound {
 };
 std::vector<Kit_Sound> Sounds;  // handle h names Sounds[h - 1]
 bool MixerOpen = false;
+Kit_Pcm_Format MixerFormat;  // what the device opened with, chunks are decoded to
 int ChannelsInUse = 0;
 
 Kit_Sound* FindSound(int handle) {
@@ -108,108 +111,48 @@ int MixerVolume(int volume) {
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, kMixerChannels, kMixerChunkBytes) == 0)
+  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, kMixerChannels, kMixerChunkBytes) == 0) {
+    Mix_QuerySpec(&MixerFormat.frequency, &MixerFormat.format, &MixerFormat.channels);
     return true;
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
 
-Uint32 LittleEndian32(const std::string& bytes, size_t at) {
-  if (at + 4 > bytes.size()) return 0;
-  const auto byte = [&](size_t i) { return Uint32{static_cast<Uint8>(bytes[at + i])}; };
-  return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
-}
-
-// True when the bytes from `at` on begin with `text` (a head too short has no such bytes).
-bool HasAt(const std::string& head, size_t at, const char* text) {
-  const size_t length = std::strlen(text);
-  return at <= head.size() && head.compare(at, length, text) == 0;
-}
-
-// The sample rate in a WAV file's format chunk, or 0. Chunks are walked from the first.
-Uint32 WavSampleRate(const std::string& head) {
-  size_t at = 12;  // after "RIFF", the size and "WAVE"
-  while (at + 8 <= head.size()) {
-    const Uint32 size = LittleEndian32(head, at + 4);
-    if (HasAt(head, at, "fmt ")) return LittleEndian32(head, at + 12);
-    if (size > head.size()) return 0;
-    at += 8 + size + (size & 1);  // chunks are padded to an even size
-  }
-  return 0;
-}
-
-// The sample rate in an Ogg Vorbis file's identification header (first page), or 0.
-Uint32 OggVorbisSampleRate(const std::string& head) {
-  constexpr size_t kSegmentCountAt = 26;
-  if (head.size() <= kSegmentCountAt) return 0;
-  const size_t packet = kSegmentCountAt + 1 + static_cast<Uint8>(head[kSegmentCountAt]);
-  if (!HasAt(head, packet, "\x01vorbis")) return 0;
-  return LittleEndian32(head, packet + 12);  // after the version and the channel count
-}
-
-bool IsMp3(const std::string& head) {
-  if (HasAt(head, 0, "ID3")) return true;
-  return head.size() >= 2 && static_cast<Uint8>(head[0]) == 0xFF &&
-         (static_cast<Uint8>(head[1]) & 0xE0) == 0xE0;
-}
-
-// The formats the kit plays, found from the content; MUS_NONE for any other file, with
-// the reason in SDL's error. WAV and Ogg Vorbis must give a sample rate in range (MP3's
-// rates are all within it by the format).
-Mix_MusicType SoundFormat(const std::string& head) {
-  Uint32 rate = 0;
-  Mix_MusicType format = MUS_NONE;
-  if (HasAt(head, 0, "RIFF") && HasAt(head, 8, "WAVE")) {
-    format = MUS_WAV;
-    rate = WavSampleRate(head);
-  } else if (HasAt(head, 0, "OggS")) {
-    format = MUS_OGG;
-    rate = OggVorbisSampleRate(head);
-  } else if (IsMp3(head)) {
-    return MUS_MP3;
-  } else {
-    SDL_SetError("not a WAV, Ogg Vorbis or MP3 file");
-    return MUS_NONE;
-  }
-  if (rate < kLowestSampleRate || rate > kHighestSampleRate) {
-    SDL_SetError("sample rate %u Hz outside %u to %u Hz", static_cast<unsigned>(rate),
-                 static_cast<unsigned>(kLowestSampleRate),
-                 static_cast<unsigned>(kHighestSampleRate));
-    return MUS_NONE;
-  }
-  return format;
-}
-
-// True when the file is a WAV, Ogg Vorbis or MP3 file at a usual sample rate whose decoded
-// chunk stays within kLargestChunkBytes. The length comes from opening the file as a
-// stream, which reads its headers and frame index but decodes no sound.
-bool SoundFileAcceptable(const char* path) {
+// The file's format when it is a WAV, Ogg Vorbis or MP3 file at a usual sample rate;
+// kNone, with the reason in SDL's error, for any other. Only the first bytes are read: how
+// long the sound is shows while it is decoded, whatever the file claims.
+Kit_Sound_Format SoundFileFormat(const char* path) {
   SDL_RWops* file = KitOpenDataStream(path);
-  if (file == nullptr) return false;
+  if (file == nullptr) return Kit_Sound_Format::kNone;
   std::string head(kHeadBytes, '\0');
   head.resize(SDL_RWread(file, head.data(), 1, head.size()));
-  const Mix_MusicType format = SoundFormat(head);
-  if (format == MUS_NONE || SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
-    SDL_RWclose(file);
-    return false;
-  }
-  Mix_Music* stream = Mix_LoadMUSType_RW(file, format, SDL_TRUE);  // closes the file
-  if (stream == nullptr) return false;
-  const double seconds = Mix_MusicDuration(stream);
-  Mix_FreeMusic(stream);
-  if (!(seconds >= 0)) {
-    SDL_SetError("length unknown");
-    return false;
-  }
-  if (seconds * kMixerFrequency * kMixerFrameBytes > kLargestChunkBytes) {
-    SDL_SetError("%.0f seconds long, more than the kit decodes", seconds);
-    return false;
-  }
-  return true;
+  SDL_RWclose(file);
+  return KitSoundFileFormat(head);
 }
 
-// The decoding thread: each queued sound decoded whole into a chunk in the mixer's format.
+// The sound decoded whole into a chunk in the mixer's format, or null.
+Mix_Chunk* DecodeSound(Decoded_Sound& sound) {
+  Kit_Pcm pcm;
+  if (!KitDecodeSoundFile(sound.path.c_str(), sound.format, MixerFormat, kLargestChunkBytes,
+                          CancelDecoding, &pcm)) {
+    if (!CancelDecoding) KitReportLoadFailure("sound", sound.path.c_str());
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(pcm.bytes, static_cast<Uint32>(pcm.size));
+  if (chunk == nullptr) {
+    KitReportLoadFailure("sound", sound.path.c_str());
+    SDL_free(pcm.bytes);
+    return nullptr;
+  }
+  sound.samples = pcm.bytes;
+  return chunk;
+}
+
+// The decoding thread: the queued sounds one after another, at a low priority so that the
+// game's own thread is first to a core while it starts up.
 int DecodeQueuedSounds(void* /*unused*/) {
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
   std::unique_lock<std::mutex> lock(DecodeMutex);
   for (;;) {
     DecodeQueued.wait(lock, [] { return DecoderStopping || !DecodeQueue.empty(); });
@@ -219,9 +162,7 @@ int DecodeQueuedSounds(void* /*unused*/) {
     Decoded_Sound* sound = DecodeQueue.front();
     DecodeQueue.pop_front();
     lock.unlock();
-    SDL_RWops* file = KitOpenDataStream(sound->path.c_str());
-    Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, SDL_TRUE) : nullptr;  // closes it
-    if (chunk == nullptr) KitReportLoadFailure("sound", sound->path.c_str());
+    Mix_Chunk* chunk = DecodeSound(*sound);
     lock.lock();
     sound->chunk = chunk;
     sound->decoded = true;
@@ -235,10 +176,12 @@ void StopDecoding() {
     DecoderStopping = true;
     DecodeQueue.clear();
   }
+  CancelDecoding = true;
   DecodeQueued.notify_all();
   if (Decoder != nullptr) SDL_WaitThread(Decoder, nullptr);
   Decoder = nullptr;
   DecoderStopping = false;
+  CancelDecoding = false;
 }
 
 void QueueDecoding(Decoded_Sound* sound) {
@@ -251,6 +194,16 @@ void QueueDecoding(Decoded_Sound* sound) {
   }
   DecodeQueue.push_back(sound);
   DecodeQueued.notify_one();
+}
+
+// A sound played before it is decoded goes to the front of the queue: the first sound the
+// game plays (the title's music) is decoded before the ones it only loaded.
+void DecodeNext(Decoded_Sound* sound) {
+  std::lock_guard<std::mutex> lock(DecodeMutex);
+  const auto queued = std::find(DecodeQueue.begin(), DecodeQueue.end(), sound);
+  if (queued == DecodeQueue.end()) return;  // being decoded, or done
+  DecodeQueue.erase(queued);
+  DecodeQueue.push_front(sound);
 }
 
 // The sound's chunk once decoded (nullptr if that failed); false while it is being decoded.
@@ -283,9 +236,11 @@ Decoded_Sound* DecodedFor(const char* path, int copies) {
   if (!key.empty()) {
     if (Decoded_Sound* found = FindDecoded(key)) return found;
   }
-  if (!SoundFileAcceptable(path)) return nullptr;
+  const Kit_Sound_Format format = SoundFileFormat(path);
+  if (format == Kit_Sound_Format::kNone) return nullptr;
   auto decoded = std::make_unique<Decoded_Sound>();
   decoded->path = path;
+  decoded->format = format;
   decoded->key = key;
   for (int copy = 0; copy < copies; ++copy) decoded->channels.push_back(ChannelsInUse + copy);
   decoded->waiting.resize(static_cast<size_t>(copies));
@@ -324,7 +279,10 @@ void KitStopAudio() {
   AnyPlayWaiting = false;
   if (MixerOpen) Mix_HaltChannel(-1);
   KitStopSoundRamps();
-  for (const auto& decoded : DecodedSounds) Mix_FreeChunk(decoded->chunk);
+  for (const auto& decoded : DecodedSounds) {
+    Mix_FreeChunk(decoded->chunk);
+    SDL_free(decoded->samples);
+  }
   DecodedSounds.clear();
   Sounds.clear();
   if (MixerOpen) {
@@ -372,6 +330,7 @@ int KitPlaySound(int handle, int type, int fromStart) {
   const int loops = type == kKitPlayLoop ? -1 : 0;
   Mix_Chunk* chunk = nullptr;
   if (!DecodedChunk(decoded, &chunk)) {
+    DecodeNext(&decoded);
     if (type != kKitPlayWait) {
       Mix_HaltChannel(channel);  // the copy starts afresh once decoded
       waiting = {true, loops};
@@ -437,5 +396,17 @@ int KitSoundCopiesPlaying(int handle) {
   const std::vector<int>& channels = sound->decoded->channels;
   return static_cast<int>(std::count_if(channels.begin(), channels.end(),
                                         [](int channel) { return Mix_Playing(channel) != 0; }));
+}
+bool KitSoundDecoded(int handle) {
+  const Kit_Sound* sound = FindSound(handle);
+  Mix_Chunk* chunk = nullptr;
+  return sound != nullptr && DecodedChunk(*sound->decoded, &chunk);
+}
+std::vector<std::int16_t> KitSoundSamples(int handle) {
+  const Kit_Sound* sound = FindSound(handle);
+  const Mix_Chunk* chunk = sound != nullptr ? WaitForChunk(*sound->decoded) : nullptr;
+  if (chunk == nullptr) return {};
+  const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+  return std::vector<std::int16_t>(samples, samples + chunk->alen / sizeof(std::int16_t));
 }
 int KitSoundChannelCount() { return MixerOpen ? Mix_AllocateChannels(-1) : 0; }

@@ -54,6 +54,10 @@ std::string KitTestSoundPath(int handle);   // "" for no such sound
 int KitTestMixerVolume(int volume);         // the mixer's 0..128 for a kit volume 0..255
 int KitTestSoundChannelCount();             // mixer channels allocated now
 int KitTestSoundCopiesPlaying(int handle);  // copies of the sound that the mixer plays now
+bool KitTestSoundDecoded(int handle);       // its decoding has ended, refused or not
+// The sound's samples as the mixer plays them (signed 16-bit, interleaved in the mixer's
+// channels), once decoded (this waits); empty for a sound refused while decoding.
+std::vector<std::int16_t> KitTestSoundSamples(int handle);
 
 // The debug text printed since the last present (what the next present would show),
 // and the text shown by the last present.

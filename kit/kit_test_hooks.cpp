@@ -229,6 +229,10 @@ int KitTestSoundChannelCount() { return KitSoundChannelCount(); }
 
 int KitTestSoundCopiesPlaying(int handle) { return KitSoundCopiesPlaying(handle); }
 
+bool KitTestSoundDecoded(int handle) { return KitSoundDecoded(handle); }
+
+std::vector<std::int16_t> KitTestSoundSamples(int handle) { return KitSoundSamples(handle); }
+
 std::string KitTestPendingDebugText() { return KitPendingDebugText(); }
 
 std::string KitTestShownDebugText() { return KitShownDebugText(); }

@@ -33,6 +33,9 @@ for track in data/sound/*.mp3; do head -c 16384 "$track" >"$seeds/sound/$(basena
 # A WAV at 1 Hz: refused before it is resampled.
 { printf 'RIFF\x2c\x08\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x01\0\0\0\x01\0\0\0\x01\0\x08\0data\x08\x08\0\0'
   head -c 2056 /dev/zero; } >"$seeds/sound/one_hertz.wav"
+# A WAV whose data chunk claims 4 GB and holds 2 KB.
+{ printf 'RIFF\x2c\x08\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\xf0\xff\xff\xff'
+  head -c 2056 /dev/zero; } >"$seeds/sound/lying_length.wav"
 
 seeds_of() {
   case $1 in
@@ -47,14 +50,14 @@ export ASAN_OPTIONS=quarantine_size_mb=16:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 # Lines up to 6000 bytes and reads across the kit's 4096-byte read-ahead need long inputs;
-# pictures and sounds longer ones still. No single allocation may pass 256 MB: the kit's
-# caps keep a picture to 16 MB decoded and a sound to 64 MB.
+# pictures and sounds longer ones still. No single allocation may pass 80 MB: the kit's
+# caps keep a picture to 16 MB decoded and a sound to 64 MB, whatever its headers claim.
 run() {
   local target=$1
   local corpus=$build/corpus/$target  # grows over local runs; starts empty on a fresh checkout
   mkdir -p "$corpus"
   timeout $((seconds + 60)) "$build/fuzz/$target" "$corpus" "$(seeds_of "$target")" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=80 \
     -max_len=65536 -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
     >"$build/$target.log" 2>&1
 }

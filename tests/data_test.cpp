@@ -25,6 +25,7 @@
 #include "game/enemies.h"
 #include "game/floor_data.h"
 #include "game/frame_loop.h"
+#include "game/handles.h"
 #include "game/stage.h"
 #include "game/stage_scene.h"
 #include "kit/kit.h"
@@ -272,8 +273,8 @@ struct Decoded_Sound {
   }
 };
 
-// The game started headless on the shipped data; each sound decoded by SDL_mixer into the
-// mixer's format, as the kit loads it, with the volume that the game gave it.
+// The game started headless on the shipped data; each sound as the kit decoded it into the
+// mixer's format, with the volume that the game gave it.
 class ShippedSounds : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -288,13 +289,10 @@ class ShippedSounds : public ::testing::Test {
         volumes_[KitTestSoundPath(event.handle)] = event.arg;
     }
     for (const Shipped_Sound& sound : kSounds) {
-      Mix_Chunk* chunk = Mix_LoadWAV(sound.path);
-      ASSERT_NE(chunk, nullptr) << sound.path << ": " << Mix_GetError();
       Decoded_Sound& decoded = sounds_[sound.path];
       decoded.channels = channels;
-      decoded.samples.resize(chunk->alen / sizeof(std::int16_t));
-      std::memcpy(decoded.samples.data(), chunk->abuf, chunk->alen);
-      Mix_FreeChunk(chunk);
+      decoded.samples = KitTestSoundSamples(KitLoadSound(sound.path, kSoundCopies, -1));
+      ASSERT_FALSE(decoded.samples.empty()) << sound.path;
     }
   }
   // The mixer's volume (0..128) at the volume the game set; a sound never given one plays

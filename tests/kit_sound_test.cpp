@@ -17,6 +17,7 @@
 
 #include "kit/kit.h"
 #include "kit/kit_test.h"
+#include "tests/support/sound_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -39,6 +40,9 @@ std::string TinyWav(int samples, std::uint32_t rate = 8000) {
     wav.push_back(static_cast<char>((i / 20) % 2 != 0 ? 0xC0 : 0x40));
   return wav;
 }
+
+// 400 s of 8 kHz mono pass the kit's 64 MB once decoded at the mixer's 44.1 kHz stereo.
+constexpr int kPastTheBudgetSeconds = 400;
 
 class KitSound : public ::testing::Test {
  protected:
@@ -131,13 +135,15 @@ TEST_F(KitSound, LoadingAgainSharesTheSoundAndItsChannels) {
 }
 
 // Sounds are decoded on a background thread, one after another, after their handles are
-// handed out. A copy played before its sound is decoded starts once it is, unless the sound
-// was stopped in between.
+// handed out; a sound played before it is decoded goes before those only loaded. A copy
+// played before its sound is decoded starts once it is, unless the sound was stopped.
 TEST_F(KitSound, CopiesPlayedBeforeDecodingStartOnceDecodedUnlessStopped) {
   folder_.WriteFile("sound/long.wav", TinyWav(8000 * 200));  // keeps the decoder busy a while
+  folder_.WriteFile("sound/loaded.wav", TinyWav(8000 * 300));
   folder_.WriteFile("sound/stopped.wav", TinyWav(1600));
   folder_.WriteFile("sound/last.wav", TinyWav(2400));
   ASSERT_GT(KitLoadSound("sound/long.wav", 1, -1), 0);
+  const int loaded = KitLoadSound("sound/loaded.wav", 1, -1);
   const int played = KitLoadSound("sound/beep.wav", 3, -1);
   const int stopped = KitLoadSound("sound/stopped.wav", 3, -1);
   const int last = KitLoadSound("sound/last.wav", 3, -1);
@@ -145,20 +151,21 @@ TEST_F(KitSound, CopiesPlayedBeforeDecodingStartOnceDecodedUnlessStopped) {
   EXPECT_EQ(KitPlaySound(stopped, kKitPlayLoop, 1), 0);
   EXPECT_EQ(KitStopSound(stopped), 0);
   EXPECT_EQ(KitPlaySound(last, kKitPlayLoop, 1), 0);
-  // The last sound is decoded after the others: once it plays, every one is decoded.
-  for (int pump = 0; pump < 2000 && KitTestSoundCopiesPlaying(last) == 0; ++pump) {
+  for (int pump = 0;
+       pump < 2000 && KitTestSoundCopiesPlaying(played) + KitTestSoundCopiesPlaying(last) < 2;
+       ++pump) {
     KitPumpMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(KitTestSoundCopiesPlaying(last), 1);
   EXPECT_EQ(KitTestSoundCopiesPlaying(played), 1);
   EXPECT_EQ(KitTestSoundCopiesPlaying(stopped), 0);
+  EXPECT_FALSE(KitTestSoundDecoded(loaded)) << "a sound only loaded was decoded first";
 }
 
-// Hostile files under a sound's name: refused before they are decoded whole (a 1 Hz WAV
-// would be resampled 44100 times over, a long one fill memory), each with a line on stderr.
+// Hostile files under a sound's name: refused from their first bytes (a 1 Hz WAV would be
+// resampled 44100 times over), each with a line on stderr.
 TEST_F(KitSound, HostileFilesAreRefusedWithTheirReason) {
-  std::string tooLong = TinyWav(8000 * 400);  // 400 s: over 64 MB at the mixer's format
   const struct {
     const char* name;
     std::string bytes;
@@ -166,7 +173,6 @@ TEST_F(KitSound, HostileFilesAreRefusedWithTheirReason) {
   } cases[] = {
       {"sound/one_hertz.wav", TinyWav(2000, 1), "sample rate"},
       {"sound/fast.wav", TinyWav(2000, 10000000), "sample rate"},
-      {"sound/long.wav", tooLong, "seconds long"},
       {"sound/notes.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14), "not a WAV"},
       {"sound/broken.ogg", "OggS\0\2", "sample rate"},
       {"sound/short.wav", "RIFF\x04", "not a WAV"},  // too short to hold what it names
@@ -355,6 +361,40 @@ TEST_F(KitSoundRecorded, StartsAndHaltsMidWaveAreRampedNotTicks) {
     EXPECT_GT(loudest, kToneHeight * 0.99) << "the tone was heard";
     EXPECT_EQ(heard.back(), 0) << "and it ended";
     EXPECT_LE(LargestStep(heard), toneStep * 1.01) << "the tone's own steps are " << toneStep;
+  }
+}
+
+// Files whose headers promise a short sound but that hold more than the kit decodes: the
+// decoding stops at the budget and refuses the sound with a line on stderr, and meanwhile
+// the mixer stays free: the game stops sounds (and plays them) while the decoder works.
+TEST_F(KitSound, LongerThanTheBudgetIsRefusedWhileDecodingWhateverTheHeadersClaim) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"sound/two_seconds.ogg", SilentOgg(kPastTheBudgetSeconds, 2)},
+      {"sound/hundred_frames.mp3", SilentMp3(kPastTheBudgetSeconds, 100)},
+      {"sound/long.wav", TinyWav(kSilentSoundRate * kPastTheBudgetSeconds)},
+  };
+  const int beep = KitLoadSound("sound/beep.wav", 1, -1);
+  ASSERT_EQ(KitPlaySound(beep, kKitPlayWait, 1), 0);
+  for (const auto& lying : cases) {
+    SCOPED_TRACE(lying.name);
+    ASSERT_FALSE(lying.bytes.empty());
+    folder_.WriteFile(lying.name, lying.bytes);
+    ::testing::internal::CaptureStderr();
+    const int handle = KitLoadSound(lying.name, 1, -1);
+    ASSERT_GT(handle, 0);  // nothing in its first bytes refuses it
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the decoder at work
+    EXPECT_EQ(KitStopSound(beep), 0);                            // waits for the mixer's lock
+    EXPECT_EQ(KitPlaySound(beep, kKitPlayBackground, 1), 0);
+    EXPECT_FALSE(KitTestSoundDecoded(handle)) << "the mixer waited for the decoding";
+    EXPECT_TRUE(KitTestSoundSamples(handle).empty());  // waits for the decoding to end
+    EXPECT_EQ(KitPlaySound(handle, kKitPlayWait, 1), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(lying.name), std::string::npos) << said;
+    EXPECT_NE(said.find("more than 64 MB once decoded"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
 }
 

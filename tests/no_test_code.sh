@@ -11,7 +11,7 @@ if grep 'KitTest' <<<"$symbols"; then
   exit 1
 fi
 # What kit/kit_internal.h declares for the test backend alone.
-readonly kTestOnlyAccessors='Kit(SoundPath|SoundMixerVolume|SoundChannelCount|SoundCopiesPlaying|CachedTextCount|PendingDebugText|ShownDebugText|WindowIsFullscreen|WindowCaption|TargetHoldsPresentedPicture|DrawFrameSoFarOnto|DrawAlsoOnto)\('
+readonly kTestOnlyAccessors='Kit(SoundPath|SoundMixerVolume|SoundChannelCount|SoundCopiesPlaying|SoundDecoded|SoundSamples|CachedTextCount|PendingDebugText|ShownDebugText|WindowIsFullscreen|WindowCaption|TargetHoldsPresentedPicture|DrawFrameSoFarOnto|DrawAlsoOnto)\('
 if grep -E "$kTestOnlyAccessors" <<<"$symbols"; then
   echo "the shipped game carries accessors that only the test hooks use (symbols above)"
   exit 1
