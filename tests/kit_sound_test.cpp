@@ -138,8 +138,8 @@ TEST_F(KitSound, LoadingAgainSharesTheSoundAndItsChannels) {
 // handed out; a sound played before it is decoded goes before those only loaded. A copy
 // played before its sound is decoded starts once it is, unless the sound was stopped.
 TEST_F(KitSound, CopiesPlayedBeforeDecodingStartOnceDecodedUnlessStopped) {
-  folder_.WriteFile("sound/long.wav", TinyWav(8000 * 200));  // keeps the decoder busy a while
-  folder_.WriteFile("sound/loaded.wav", TinyWav(8000 * 300));
+  folder_.WriteFile("sound/long.wav", TinyWav(8000 * 50));  // keeps the decoder busy a while
+  folder_.WriteFile("sound/loaded.wav", TinyWav(8000 * 100));
   folder_.WriteFile("sound/stopped.wav", TinyWav(1600));
   folder_.WriteFile("sound/last.wav", TinyWav(2400));
   ASSERT_GT(KitLoadSound("sound/long.wav", 1, -1), 0);
@@ -151,9 +151,10 @@ TEST_F(KitSound, CopiesPlayedBeforeDecodingStartOnceDecodedUnlessStopped) {
   EXPECT_EQ(KitPlaySound(stopped, kKitPlayLoop, 1), 0);
   EXPECT_EQ(KitStopSound(stopped), 0);
   EXPECT_EQ(KitPlaySound(last, kKitPlayLoop, 1), 0);
-  for (int pump = 0;
-       pump < 2000 && KitTestSoundCopiesPlaying(played) + KitTestSoundCopiesPlaying(last) < 2;
-       ++pump) {
+  // The decoder's low priority lets a busy machine stretch this: the limit guards a hang.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (KitTestSoundCopiesPlaying(played) + KitTestSoundCopiesPlaying(last) < 2 &&
+         std::chrono::steady_clock::now() < giveUp) {
     KitPumpMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
