@@ -162,6 +162,15 @@ void KitResetFrame() {
 
 void KitRepresentPicture() { PictureLost = true; }
 
+// The game stands still, but its window still shows it: one that lost its picture (uncovered,
+// resized, mapped again) gets the last frame again, letterboxed to its size. No frame
+// advances and nothing is drawn anew.
+void KitShowLostPicture() {
+  if (!KitCore.started || !PictureLost) return;
+  ShowPicture();
+  PictureLost = false;
+}
+
 // A frame whose drawing and debug text equal the last one's is not presented again: the
 // window still shows it.
 int KitPresentFrame() {

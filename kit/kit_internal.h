@@ -117,6 +117,7 @@ void KitTakeKeyboardSnapshot();
 void KitRestartPacing();     // after the game stood still: the next frame starts afresh
 void KitResetFrame();        // at shut-down
 void KitRepresentPicture();  // the window lost its picture: the next present shows it again
+void KitShowLostPicture();   // while standing still: the last picture, if the window lost it
 void KitOpenPresentLog();    // at start-up, when the benchmark asks for present times
 void KitWatchFirstSound();   // at start-up once the mixer is open, for the same log
 

@@ -129,12 +129,16 @@ void PollPendingEvents() {
 
 // Minimised or in the background, the game stands still: wait for events until the
 // window is active again or closed. Focus is taken as lost only when SDL says so, so a
-// window manager that never reports focus does not freeze the game.
+// window manager that never reports focus does not freeze the game. Meanwhile the window
+// keeps showing the game: uncovered, resized or mapped again, it gets the last picture back
+// (once for a burst of events, such as a resize and the expose that follows it).
 void WaitWhileInactive() {
   bool waited = false;
   while (!State.closed && (State.minimised || State.unfocused)) {
+    KitShowLostPicture();
     SDL_Event event;
     if (SDL_WaitEvent(&event)) HandleEvent(event);
+    PollPendingEvents();
     waited = true;
   }
   if (waited) KitRestartPacing();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need, when missing.
 # Idempotent; run as root (or through sudo when it is there). xfonts-base gives SDL's X11
-# message box (the start-up question) its fonts: without them no box can be shown.
+# message box (the start-up question) its fonts: without them no box can be shown. openbox is
+# the window manager of the real-window check that runs under one; x11-utils gives it xprop.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base xdotool imagemagick
+  openbox x11-utils
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # (sourced, not run).
 #
 # This xdotool cannot match names outside ASCII, so the question box is found among the
-# shown top-level windows by reading each one's name; only the game window has a class.
+# shown top-level windows by reading each one's name (down to the third level: a window manager
+# puts them in frames of its own); only the game window has a class.
 readonly kCaption="ゾルメキア"   # both the question box and the game window
 readonly kGameClass="zolmekia"  # only the game window has a class
 
@@ -10,7 +11,7 @@ game_window() { xdotool search --onlyvisible --class "^${kGameClass}\$" | head -
 question_box() {
   local games window
   games=$(xdotool search --class "^${kGameClass}\$" || true)
-  for window in $(xdotool search --maxdepth 1 --onlyvisible '' 2>/dev/null || true); do
+  for window in $(xdotool search --maxdepth 3 --onlyvisible '' 2>/dev/null || true); do
     grep -qx "$window" <<<"$games" && continue
     [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$kCaption" ]] && { echo "$window"; return 0; }
   done
