@@ -2,10 +2,12 @@
 // 640 x 480 picture in a window at 60 frames a second, with SDL's software renderer on the
 // native framebuffer and a sleep to each frame's deadline. What the game costs beyond this is
 // the game's own.
-//   floor_window [PRESENT_LOG]
+//   floor_window [PRESENT_LOG [full | WIDTHxHEIGHT]]
 // Runs until its window is closed (or the process is ended); with PRESENT_LOG it writes the
 // moment of every present there as the game does ("frame" and nanoseconds of the monotonic
-// clock).
+// clock). With "full" the window is full screen, with a size it is that large; either way the
+// picture is scaled as the game scales it (as large as fits, keeping its aspect, centred,
+// nearest pixel) and the whole window is cleared every frame.
 //   floor_window --first-present PRESENT_LOG
 // The floor of start-up: writes the moment of its launch ("start") to PRESENT_LOG, starts
 // itself afresh (a new process image: SDL and the rest loaded again), presents the picture
@@ -13,6 +15,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -51,6 +55,37 @@ SDL_Texture* MakePicture(SDL_Renderer* renderer) {
                                            SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
   if (texture != nullptr) SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
   return texture;
+}
+
+// The window asked for on the command line: 640 x 480 unless full screen or a size is named.
+struct Window_Asked {
+  bool fullScreen = false;
+  int width = kWidth;
+  int height = kHeight;
+};
+
+bool ReadWindowAsked(const char* text, Window_Asked* asked) {
+  if (std::strcmp(text, "full") == 0) {
+    asked->fullScreen = true;
+    return true;
+  }
+  return std::sscanf(text, "%dx%d", &asked->width, &asked->height) == 2 && asked->width > 0 &&
+         asked->height > 0;
+}
+
+// The largest 4:3 rectangle that fits the window, centred: where the game puts its picture.
+SDL_Rect Letterboxed(SDL_Renderer* renderer) {
+  int width = kWidth;
+  int height = kHeight;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const double scale =
+      std::fmin(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+  SDL_Rect picture;
+  picture.w = std::max(1, static_cast<int>(std::lround(kWidth * scale)));
+  picture.h = std::max(1, static_cast<int>(std::lround(kHeight * scale)));
+  picture.x = (width - picture.w) / 2;
+  picture.y = (height - picture.h) / 2;
+  return picture;
 }
 
 // Launch to first present. The launch moment is taken before the program image is loaded
@@ -103,13 +138,20 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], kFirstPresentMode) == 0)
     return LaunchForFirstPresent(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], kPresentOnceMode) == 0) return PresentOnce(argv[2]);
+  Window_Asked asked;
+  if (argc > 2 && !ReadWindowAsked(argv[2], &asked)) {
+    std::fprintf(stderr, "floor_window: not \"full\" nor a size: %s\n", argv[2]);
+    return 1;
+  }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "floor_window: %s\n", SDL_GetError());
     return 1;
   }
   SDL_Window* window =
-      SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
+      SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, asked.width,
+                       asked.height, asked.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Renderer* renderer =
       window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   SDL_Texture* picture = renderer != nullptr ? MakePicture(renderer) : nullptr;
@@ -123,7 +165,8 @@ int main(int argc, char** argv) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) running = running && event.type != SDL_QUIT;
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+    const SDL_Rect place = Letterboxed(renderer);
+    SDL_RenderCopy(renderer, picture, nullptr, &place);
     SDL_RenderPresent(renderer);
     if (log != nullptr) {
       std::fprintf(log, "frame %lld\n", MonotonicNanoseconds());

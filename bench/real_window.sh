@@ -12,7 +12,9 @@
 #
 # The run: the title; the castle at the starting zoom, standing; the whole castle walked to
 # the exit (bench/castle_route.txt) and the result screen; a new game, and in it the castle
-# walked back and forth at 32, 8 and 64 px a square; then an encounter.
+# walked back and forth at 32, 8 and 64 px a square; then an encounter. Then on a display
+# of 1920 x 1080: the title and an encounter in full screen and in a 1280 x 960 window, each
+# beside the floor program scaled the same way.
 #
 # Usage: real_window.sh <game executable> <floor program> <data folder>
 # MEASURE_SECONDS (default 6) sets the length of each measurement; STARTUP_ONLY=1 runs
@@ -30,10 +32,12 @@ readonly kTicks=$(getconf CLK_TCK)
 
 scratch=$(mktemp -d)
 xvfb_pid=""
+large_xvfb_pid=""
 pid=""
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n "$large_xvfb_pid" ]] && kill "$large_xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -233,15 +237,85 @@ measure "castle, 64 px, standing"
 measure "castle, 64 px, walking" walk
 
 # Into the turning guard's sight on the corridor below the storehouse, then Z cuts the
-# alarm short.
-press Right 0.15
-press_times Down 5
-press_times Right 8
-press z 0.3
-sleep 4
+# alarm short. From the castle's start, or where walking right and left began.
+into_encounter() {
+  press Right 0.15
+  press_times Down 5
+  press_times Right 8
+  press z 0.3
+  sleep 4
+}
+into_encounter
 measure "encounter"
 echo
 echo "peak memory of the run (VmHWM): $(($(peak_kb) / 1024)) MB"
 
 kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 startup_beside_floor
+
+# Full screen and a large window: a display of 1920 x 1080, the floor program scaled as the
+# game scales its picture, then the title and the encounter; in full screen (the question
+# answered Yes), then in a window resized to 1280 x 960. Each game figure is followed by how
+# many times the floor's it is.
+readonly kLargeScreen=1920x1080
+readonly kLargeWindow=(1280 960)
+
+stop_program() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
+cpu_of() { awk -F'|' '{print $3 + 0}' <<<"$1"; }
+floor_cpu=0
+measure_floor() {  # state, the floor program's window ("full" or a size)
+  "$floor" "$scratch/present.log" "$2" >/dev/null 2>&1 &
+  pid=$!
+  wait_for 10 test -s "$scratch/present.log"
+  sleep 1
+  local row
+  row=$(measure "$1")
+  stop_program
+  echo "$row"
+  floor_cpu=$(cpu_of "$row")
+  : >"$scratch/present.log"
+}
+measure_against_floor() {  # state
+  local row
+  row=$(measure "$1")
+  echo "$row"
+  awk -v game="$(cpu_of "$row")" -v floor="$floor_cpu" \
+    'BEGIN { if (floor > 0) printf "| %-28s | %.2f times the floor |\n", "", game / floor }'
+}
+start_game() {  # the key that answers the question: the game from data/, its first frame shown
+  ZOL_PRESENT_LOG="$scratch/present.log" "$game" >"$scratch/game.log" 2>&1 &
+  pid=$!
+  box=$(wait_for 20 question_box)
+  xdotool windowfocus "$box"
+  press "$1"
+  window=$(wait_for 20 game_window)
+  xdotool windowfocus "$window"
+  wait_for 20 grep -q '^frame' "$scratch/present.log"
+}
+title_and_encounter() {  # how the window is described
+  sleep "$kSettle"
+  measure_against_floor "title, $1"
+  into_castle
+  into_encounter
+  measure_against_floor "encounter, $1"
+  stop_program
+  : >"$scratch/present.log"
+}
+
+: >"$scratch/present.log"
+Xvfb -displayfd 3 -screen 0 "${kLargeScreen}x24" -nolisten tcp 3>"$scratch/large_display" \
+  >"$scratch/large_xvfb.log" 2>&1 &
+large_xvfb_pid=$!
+wait_for 10 test -s "$scratch/large_display"
+export DISPLAY=":$(head -n 1 "$scratch/large_display")"
+echo
+echo "| state (real window, Xvfb ${kLargeScreen}x24) | CPU, % of one core | frames a second | intervals 16.7 ± 2 ms | peak memory |"
+echo "|---|---|---|---|---|"
+measure_floor "floor program, full screen" full
+start_game Return
+title_and_encounter "full screen"
+measure_floor "floor program, ${kLargeWindow[0]} x ${kLargeWindow[1]}" "${kLargeWindow[0]}x${kLargeWindow[1]}"
+start_game Escape
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" "${kLargeWindow[@]}"
+title_and_encounter "${kLargeWindow[0]} x ${kLargeWindow[1]} window"

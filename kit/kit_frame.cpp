@@ -39,6 +39,8 @@ SDL_Colour ClearColour = {0, 0, 0, 255};
 // The window lost what it showed (uncovered, resized, shown again): present even an
 // unchanged picture.
 bool PictureLost = true;
+// The window size the bars were last cleared for; none yet.
+SDL_Point BarsWindowSize = {0, 0};
 
 long long MonotonicNanoseconds() {
   timespec now{};
@@ -114,6 +116,26 @@ void PaceFrame() {
   SleepUntil(deadline);
 }
 
+// The software renderer draws into the window's own surface, which keeps what it was given
+// from one present to the next; any other renderer presents a fresh back buffer each time.
+bool WindowKeepsItsPixels(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The black bars round the picture. They never change, so where the window keeps its
+// pixels they are cleared only when it lost its picture or changed its size: at full screen
+// that is most of a 1920 x 1080 window not written again every frame.
+void ClearBars(SDL_Renderer* renderer, const SDL_Rect& picture, int width, int height) {
+  if (picture.w == width && picture.h == height) return;  // no bars
+  const bool sameSize = width == BarsWindowSize.x && height == BarsWindowSize.y;
+  if (sameSize && !PictureLost && WindowKeepsItsPixels(renderer)) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  BarsWindowSize = {width, height};
+}
+
 // Shows the target letterboxed in the window with the debug text over it.
 void ShowPicture() {
   SDL_Renderer* renderer = KitCore.renderer;
@@ -122,13 +144,14 @@ void ShowPicture() {
   int height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
   const SDL_Rect picture = PictureRect();
-  if (picture.w != width || picture.h != height) {  // black bars round the picture
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-  }
+  ClearBars(renderer, picture, width, height);
   SDL_RenderCopy(renderer, KitCore.target, nullptr, &picture);
-  if (!ShownDebugText.empty()) KitDrawDebugText(ShownDebugText, picture);
+  if (!ShownDebugText.empty()) {
+    // Kept inside the picture, as if drawn on it: the bars stay black.
+    SDL_RenderSetClipRect(renderer, &picture);
+    KitDrawDebugText(ShownDebugText, picture);
+    SDL_RenderSetClipRect(renderer, nullptr);
+  }
   SDL_RenderPresent(renderer);
   SDL_SetRenderTarget(renderer, KitCore.target);
 }
@@ -156,6 +179,7 @@ void KitResetFrame() {
   ShownDebugText.clear();
   ClearColour = {0, 0, 0, 255};
   PictureLost = true;
+  BarsWindowSize = {0, 0};
   if (PresentLog != nullptr) std::fclose(PresentLog);
   PresentLog = nullptr;
 }

@@ -111,6 +111,12 @@ TEST(KitWindow, PresentKeepsTheBackBufferForReadingBack) {
   EXPECT_EQ(PixelAt(10, 10), (Rgb{4, 5, 6}));
 }
 
+Rgb windowPixel(int x, int y) {
+  const std::uint32_t pixel = KitTestReadWindowPixel(x, y);
+  return Rgb{static_cast<int>(pixel >> 16), static_cast<int>((pixel >> 8) & 0xFF),
+             static_cast<int>(pixel & 0xFF)};
+}
+
 // A resized window shows the whole picture as large as fits, centred, with black bars.
 TEST(KitWindow, ResizedWindowShowsThePictureLetterboxed) {
   struct Window_Case {
@@ -124,11 +130,6 @@ TEST(KitWindow, ResizedWindowShowsThePictureLetterboxed) {
       {320, 480, 0, 120, 320, 240},   // smaller than the picture
   };
   const Rgb kRed = {255, 0, 0}, kBlack = {0, 0, 0};
-  const auto windowPixel = [](int x, int y) {
-    const std::uint32_t pixel = KitTestReadWindowPixel(x, y);
-    return Rgb{static_cast<int>(pixel >> 16), static_cast<int>((pixel >> 8) & 0xFF),
-               static_cast<int>(pixel & 0xFF)};
-  };
   HeadlessKit kit;
   for (const Window_Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -151,6 +152,32 @@ TEST(KitWindow, ResizedWindowShowsThePictureLetterboxed) {
       EXPECT_EQ(windowPixel(c.x + c.w / 2, c.y + c.h), kBlack);
     }
   }
+}
+
+// The bars are not drawn again at every present: what is shown over the picture must stay
+// off them, the debug text too, however long its line, and after it has gone.
+TEST(KitWindow, DebugTextLeavesTheBarsBlack) {
+  constexpr int kWidth = 1000, kHeight = 500;
+  constexpr int kRightBar = 833;  // the picture: 667 x 500 from x = 166
+  HeadlessKit kit;
+  KitTestResizeWindow(kWidth, kHeight);
+  KitPumpMessages();
+  const auto barsAreBlack = [&] {
+    for (int y = 0; y < 40; ++y) {
+      for (int x = kRightBar; x < kWidth; ++x) {
+        if (!(windowPixel(x, y) == Rgb{0, 0, 0})) return false;
+      }
+    }
+    return true;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    KitFillBox(0, 0, 640, 480, KitPackColour(0, 0, 255), 1);
+    if (frame == 1) KitDebugPrint("%s", std::string(120, 'W').c_str());  // past the right edge
+    KitPresentFrame();
+    EXPECT_TRUE(barsAreBlack());
+  }
+  EXPECT_EQ(windowPixel(kRightBar - 1, 100), (Rgb{0, 0, 255}));
 }
 
 }  // namespace
