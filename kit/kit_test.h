@@ -67,9 +67,18 @@ std::string KitTestShownDebugText();
 // The next present draws its frame in full, as if the last frame were unknown.
 void KitTestForgetLastFrame();
 
-// The draw target's pixels (640 x 480), as 0x00RRGGBB.
+// The picture that the last present left on screen (640 x 480), as 0x00RRGGBB: what the
+// player sees. Reading draws nothing, so the frame being drawn stays queued and the next
+// present takes the same path as in the game. Until the first present, the cleared target.
+// 0 (black) off the picture and before start-up. kKitTestNoPixel in the rare frame that had
+// to draw part of its calls early (a text the cache let go): the target then holds no
+// presented picture, and KitTestSaveFramePng fails too.
+constexpr std::uint32_t kKitTestNoPixel = 0xFF000000;
 std::uint32_t KitTestReadPixel(int x, int y);
 bool KitTestSaveFramePng(const char* path);
+// The picture that the calls drawn so far this frame would present, for the few tests that
+// look inside a frame. It is drawn on a copy: the next present is not affected.
+std::uint32_t KitTestReadPixelMidFrame(int x, int y);
 // The draw list's differential test: from now on every draw call is also drawn, in full and
 // as it comes, on a second picture that starts as a copy of the presented one. Compared with
 // the presented picture after each present, it shows what the list's skipping changed.

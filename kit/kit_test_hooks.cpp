@@ -54,7 +54,9 @@ void ReleaseTestInput() {
 // snapshot reads; SDL keeps it across restarts.
 Uint8* SdlKeyboardState(int* count) { return const_cast<Uint8*>(SDL_GetKeyboardState(count)); }
 
-// The picture that the differential test compares the presents with.
+// Pictures of the target's size that the hooks draw into: the frame so far, for reading it
+// mid-frame, and the reference that the differential test compares the presents with.
+SDL_Texture* FrameSoFar = nullptr;
 SDL_Texture* Reference = nullptr;
 
 bool MakePicture(SDL_Texture** picture) {
@@ -67,8 +69,10 @@ bool MakePicture(SDL_Texture** picture) {
 
 void DestroyPictures() {
   KitDrawAlsoOnto(nullptr);
-  if (Reference != nullptr) SDL_DestroyTexture(Reference);
-  Reference = nullptr;
+  for (SDL_Texture** picture : {&FrameSoFar, &Reference}) {
+    if (*picture != nullptr) SDL_DestroyTexture(*picture);
+    *picture = nullptr;
+  }
 }
 
 bool OnPicture(int x, int y) {
@@ -85,11 +89,11 @@ bool ReadPixelsOf(SDL_Texture* picture, const SDL_Rect* area, Uint32 format, voi
   return read;
 }
 
-// One pixel as 0x00RRGGBB; 0 when it cannot be read.
+// One pixel as 0x00RRGGBB; kKitTestNoPixel when it cannot be read.
 std::uint32_t ReadPixelOf(SDL_Texture* picture, int x, int y) {
   const SDL_Rect pixel = {x, y, 1, 1};
   Uint32 value = 0;
-  if (!ReadPixelsOf(picture, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4)) return 0;
+  if (!ReadPixelsOf(picture, &pixel, SDL_PIXELFORMAT_RGB888, &value, 4)) return kKitTestNoPixel;
   return value & 0x00FFFFFF;
 }
 
@@ -241,16 +245,22 @@ void KitTestForgetLastFrame() { KitForgetLastFrame(); }
 
 std::uint32_t KitTestReadPixel(int x, int y) {
   if (!KitCore.started || !OnPicture(x, y)) return 0;
-  KitFlushDrawCalls();  // what the game drew so far this frame, as a present would show it
+  if (!KitTargetHoldsPresentedPicture()) return kKitTestNoPixel;
   return ReadPixelOf(KitCore.target, x, y);
 }
 
+std::uint32_t KitTestReadPixelMidFrame(int x, int y) {
+  if (!KitCore.started || !OnPicture(x, y)) return 0;
+  if (!MakePicture(&FrameSoFar)) return kKitTestNoPixel;
+  KitDrawFrameSoFarOnto(FrameSoFar);
+  return ReadPixelOf(FrameSoFar, x, y);
+}
+
 bool KitTestSaveFramePng(const char* path) {
-  if (!KitCore.started || path == nullptr) return false;
+  if (!KitCore.started || path == nullptr || !KitTargetHoldsPresentedPicture()) return false;
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kKitScreenWidth, kKitScreenHeight, 32,
                                                       SDL_PIXELFORMAT_RGB888);
   if (frame == nullptr) return false;
-  KitFlushDrawCalls();
   const bool saved =
       ReadPixelsOf(KitCore.target, nullptr, SDL_PIXELFORMAT_RGB888, frame->pixels, frame->pitch) &&
       IMG_SavePNG(frame, path) == 0;
@@ -318,7 +328,8 @@ void KitTestResizeWindow(int width, int height) {
 
 std::uint32_t KitTestReadWindowPixel(int x, int y) {
   if (!KitCore.started) return 0;
-  return ReadPixelOf(nullptr, x, y);
+  const std::uint32_t pixel = ReadPixelOf(nullptr, x, y);
+  return pixel == kKitTestNoPixel ? 0 : pixel;
 }
 
 size_t KitTestCachedTextCount() { return KitCachedTextCount(); }

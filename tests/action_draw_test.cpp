@@ -34,6 +34,7 @@ class ActionDraw : public ::testing::Test {
   void DrawFrame() {
     KitClearTarget(nullptr);
     DrawAction();
+    KitPresentFrame();
   }
 
   void CreatePanelFonts() {
@@ -142,6 +143,7 @@ std::vector<Rgb> TimeText(int actionTime) {
   ActionTime = actionTime;
   KitClearTarget(nullptr);
   DrawAction();
+  KitPresentFrame();
   return Area(400, 30, 640, 80);
 }
 
@@ -204,6 +206,7 @@ TEST_F(ActionDraw, OnlyALandedBombShowsItsBlast) {
 
 // Two-colour pictures made from the headless frame itself, saved as PNG files.
 void SaveFrameAs(const TempDataDir& dir, const char* relativePath) {
+  KitPresentFrame();
   ASSERT_TRUE(KitTestSaveFramePng((dir.path() + "/" + relativePath).c_str()));
 }
 

@@ -133,6 +133,7 @@ TEST(ShippedPictures, GreenIsTheTransparentColour) {
   KitSetClearColour(128, 128, 128);
   KitClearTarget(nullptr);
   KitDrawImage(0, 0, ninja[0], 1);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), (Rgb{128, 128, 128}));
   EXPECT_FALSE(PixelAt(16, 12) == (Rgb{128, 128, 128}));
   EXPECT_FALSE(PixelAt(16, 12) == (Rgb{0, 255, 0}));
@@ -170,6 +171,7 @@ TEST(ShippedPictures, TheTimeTextReadsOverTheMiniGameSkyInEachColourAtEveryScrol
   KitSetClearColour(0, 0, 0);
   KitClearTarget(nullptr);
   DrawAction();
+  KitPresentFrame();
   int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = kScreenWidth / 2; x < kScreenWidth; ++x) {
@@ -187,6 +189,7 @@ TEST(ShippedPictures, TheTimeTextReadsOverTheMiniGameSkyInEachColourAtEveryScrol
   for (int scroll = 0;; scroll = std::min(scroll + right - left, farthestScroll)) {
     KitClearTarget(nullptr);
     KitDrawImage(-scroll, 0, wallpaper, kKitTransparent);
+    KitPresentFrame();
     for (int y = top; y <= bottom; ++y) {
       for (int x = left; x <= right; ++x) {
         const Rgb behind = PixelAt(x, y);

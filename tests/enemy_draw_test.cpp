@@ -82,6 +82,7 @@ TEST_F(EnemyDrawing, PictureRowByKindAndColumnByFacing) {
     KitClearTarget(nullptr);
     PlaceEnemy(1, 5, 5, c.kind, c.dir, kEnemyActive);
     DrawEnemies();
+    KitPresentFrame();
     EXPECT_EQ(SquareCentre(5, 5), TileColour(c.row, c.column)) << c.kind << "/" << c.dir;
   }
 }
@@ -89,6 +90,7 @@ TEST_F(EnemyDrawing, PictureRowByKindAndColumnByFacing) {
 TEST_F(EnemyDrawing, SightLightensTheThreeSquaresInFrontAndAddsUpWhereItOverlaps) {
   PlaceEnemy(1, 5, 5, kEnemyStill, kFacingRight, kEnemyActive);
   DrawEnemies();
+  KitPresentFrame();
   for (int y : {4, 5, 6}) ExpectNear(SquareCentre(6, y), Lifted(kBackground, 1), "in front");
   EXPECT_EQ(SquareCentre(5, 5), TileColour(0, 2));  // the figure covers its own square's light
   for (const Map_Square& beside :
@@ -99,12 +101,14 @@ TEST_F(EnemyDrawing, SightLightensTheThreeSquaresInFrontAndAddsUpWhereItOverlaps
   KitClearTarget(nullptr);
   PlaceEnemy(2, 7, 5, kEnemyStill, kFacingLeft, kEnemyActive);
   DrawEnemies();
+  KitPresentFrame();
   for (int y : {4, 5, 6}) ExpectNear(SquareCentre(6, y), Lifted(kBackground, 2), "shared");
 }
 
 TEST_F(EnemyDrawing, FacingOutOfRangeLightensItsOwnSquareOnly) {
   PlaceEnemy(1, 5, 5, kEnemyStill, 5, kEnemyActive);
   DrawEnemies();
+  KitPresentFrame();
   for (int x = 4; x <= 6; ++x) {
     for (int y = 4; y <= 6; ++y) {
       if (x == 5 && y == 5) continue;
@@ -118,6 +122,7 @@ TEST_F(EnemyDrawing, SpotterCarriesTheMarkOnTheSquareAbove) {
   PlaceEnemy(2, 10, 5, kEnemyStill, kFacingDown, kEnemyActive);
   PlaceEnemy(3, 14, 0, kEnemyStill, kFacingUp, kEnemySpotter);  // mark above the map: harmless
   DrawEnemies();
+  KitPresentFrame();
   EXPECT_EQ(SquareCentre(5, 4), kMark);
   ExpectNear(SquareCentre(5, 6), Lifted(kBackground, 1), "spotter keeps its sight");
   EXPECT_EQ(SquareCentre(10, 4), kBackground);
@@ -128,12 +133,14 @@ TEST_F(EnemyDrawing, AbsentSlotsDrawNothingAndBlendingEndsOpaque) {
   PlaceEnemy(7, 8, 8, kEnemyWanderer, kFacingDown, kEnemyAbsent);
   DrawEnemies();
   Enemies[7].DrawSight();
+  KitPresentFrame();
   EXPECT_EQ(SquareCentre(5, 5), kBackground);
   EXPECT_EQ(SquareCentre(8, 9), kBackground);
 
   PlaceEnemy(1, 2, 2, kEnemyStill, kFacingDown, kEnemyActive);
   DrawEnemies();
   KitFillBox(300, 300, 310, 310, KitPackColour(100, 100, 100), 1);  // must not add up
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(305, 305), (Rgb{100, 100, 100}));
 }
 
@@ -141,6 +148,7 @@ TEST_F(EnemyDrawing, SmallestTileShrinksFigureAndSight) {
   Stage.TileSize = 8;
   PlaceEnemy(1, 5, 5, kEnemyArrowFollower, kFacingRight, kEnemyActive);
   DrawEnemies();
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(40, 40), TileColour(2, 2));
   EXPECT_EQ(PixelAt(47, 47), TileColour(2, 2));
   ExpectNear(PixelAt(48, 36), Lifted(kBackground, 1), "sight");

@@ -121,12 +121,6 @@ void ExpectNear(int actual, int expected, int frame) {
       << "frame N+" << frame << ": " << actual << " against " << expected;
 }
 
-// An opaque box drawn after the pass must land exactly: the pass left opaque mode on.
-void ExpectOpaqueModeLeft() {
-  KitFillBox(0, 0, 4, 4, KitPackColour(255, 255, 255), 1);
-  EXPECT_EQ(PixelAt(1, 1), (Rgb{255, 255, 255}));
-}
-
 class FadePixels : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,10 +129,16 @@ class FadePixels : public ::testing::Test {
     KitSetColourKey(0, 255, 0);
     SceneState = kNoScene;
   }
-  // One pass of the loop, as RunGame runs it, with its picture read back before the present.
-  Rgb RunFrame() {
+  // One pass of the loop, as RunGame runs it, and the picture it presents. With
+  // `probeBlendMode`, the pass must leave opaque mode on.
+  Rgb RunFrame(bool probeBlendMode = false) {
     KitPumpMessages();
     EXPECT_TRUE(RunFramePass());
+    if (probeBlendMode) {
+      EXPECT_TRUE(PresentAndProbeOpaqueMode());
+    } else {
+      KitPresentFrame();
+    }
     const Rgb centre = PixelAt(320, 240);
     // The box and the picture cover the whole screen (the picture's key square is top-left).
     EXPECT_EQ(PixelAt(639, 0), centre) << ToString(PixelAt(639, 0));
@@ -155,8 +155,7 @@ TEST_F(FadePixels, DarkensFromTheSecondFrameHoldsBlackAndClearsAgain) {
   std::vector<int> grey;
   for (int frame = 0; frame <= 90; ++frame) {
     if (frame == 30) FadeRequest = 1;  // a second request while the first fade runs
-    grey.push_back(RunFrame().r);
-    if (frame == 10 || frame == 70) ExpectOpaqueModeLeft();
+    grey.push_back(RunFrame(frame == 10 || frame == 70).r);
   }
   EXPECT_EQ(grey[0], kGrey);  // the frame that takes the request draws nothing
   EXPECT_EQ(grey[1], kGrey);  // the ramp starts at alpha 0
@@ -186,10 +185,7 @@ TEST_F(FadePixels, HowToPlayPictureLiesOverTheFadeBoxAndIgnoresTheKey) {
   FadeRequest = 1;
   HowToPlayRequest = 1;
   std::vector<Rgb> seen;
-  for (int frame = 0; frame <= 40; ++frame) {
-    seen.push_back(RunFrame());
-    if (frame == 10) ExpectOpaqueModeLeft();
-  }
+  for (int frame = 0; frame <= 40; ++frame) seen.push_back(RunFrame(frame == 10));
   // Frame N+11: box and picture at alpha 127 each, the picture drawn last.
   const int alpha = kRisingAlpha[10];
   const int underPicture = Blended(0, kGrey, alpha);

@@ -183,6 +183,7 @@ class FramePassTest : public ::testing::Test {
 TEST_F(FramePassTest, ActionStartDrawsNoSceneAndBecomesAction) {
   SceneState = kSceneActionStart;
   ASSERT_TRUE(RunFramePass());
+  KitPresentFrame();
   EXPECT_EQ(SceneState, kSceneAction);
   EXPECT_EQ(PixelAt(320, 240), (Rgb{128, 128, 128}));  // the clear colour only
   EXPECT_EQ(PixelAt(5, 5), (Rgb{128, 128, 128}));
@@ -198,6 +199,7 @@ TEST_F(FramePassTest, NewGameResetsAndReturnsToTheTitleWithTheLockStepped) {
   SwitchCountdown = 0;
   InputLock = 60;
   ASSERT_TRUE(RunFramePass());
+  KitPresentFrame();
   EXPECT_EQ(SceneState, kSceneTitle);
   EXPECT_EQ(InputLock, 59);
   EXPECT_EQ(PixelAt(320, 240), (Rgb{128, 128, 128}));
@@ -264,6 +266,7 @@ TEST_F(StartUpLooks, KeyGreenIsClearInEverySprite) {
   const auto drawn = [&](int image, int transparent) {
     KitFillBox(0, 0, kSide, kSide, KitPackColour(kGround.r, kGround.g, kGround.b), kKitFilled);
     KitDrawImageStretched(0, 0, kSide, kSide, image, transparent);
+    KitPresentFrame();
     std::vector<Rgb> pixels;
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) pixels.push_back(PixelAt(x, y));
@@ -291,6 +294,7 @@ TEST_F(StartUpLooks, EveryFontHasItsSize) {
   const auto textHeight = [](int font) {
     KitFillBox(0, 0, 300, 100, KitPackColour(0, 0, 0), kKitFilled);
     KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font, "寿司");
+    KitPresentFrame();
     int top = -1, bottom = -1;
     for (int y = 0; y < 100; ++y) {
       for (int x = 0; x < 300; x += 2) {

@@ -56,14 +56,17 @@ class KitDraw : public ::testing::Test {
 
 TEST_F(KitDraw, FillBoxCoversRightAndBottomEdgesExcluded) {
   EXPECT_EQ(KitFillBox(10, 20, 13, 22, KitPackColour(255, 0, 0), 1), 0);
+  KitPresentFrame();
   ExpectRectangle(10, 20, 13, 22, kRed, kBlack);
   // Empty and inverted boxes draw nothing.
   KitFillBox(30, 30, 30, 40, KitPackColour(255, 0, 0), 1);
   KitFillBox(40, 40, 35, 45, KitPackColour(255, 0, 0), 1);
+  KitPresentFrame();
   ExpectRectangle(30, 30, 30, 40, kBlack, kBlack);
   ExpectRectangle(40, 40, 40, 40, kBlack, kBlack);
   // Partly off screen: clipped, no harm.
   KitFillBox(-5, -5, 2, 2, KitPackColour(0, 255, 0), 1);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), kGreen);
   EXPECT_EQ(PixelAt(2, 2), kBlack);
 }
@@ -80,6 +83,7 @@ TEST_F(KitDraw, FillCircleCoversPixelsWithinTheRadius) {
     const int cx = 100;
     const int cy = 100;
     EXPECT_EQ(KitFillCircle(cx, cy, radius, KitPackColour(255, 0, 0), 1, 1), 0);
+    KitPresentFrame();
     for (int dy = -radius - 2; dy <= radius + 2; ++dy) {
       for (int dx = -radius - 2; dx <= radius + 2; ++dx) {
         const bool in = dx * dx + dy * dy <= radius * radius;
@@ -93,6 +97,7 @@ TEST_F(KitDraw, CircleDrawsEachPixelOnceUnderBlending) {
   // Spans must not overlap: with additive blending a pixel drawn twice would be brighter.
   KitSetBlend(kKitBlendAdd, 255);
   KitFillCircle(50, 50, 7, KitPackColour(100, 0, 0), 1, 1);
+  KitPresentFrame();
   KitSetBlend(kKitBlendOpaque, 0);
   for (int dy = -7; dy <= 7; ++dy) {
     for (int dx = -7; dx <= 7; ++dx) {
@@ -105,6 +110,7 @@ TEST_F(KitDraw, CircleDrawsEachPixelOnceUnderBlending) {
 
 TEST_F(KitDraw, UnfilledCircleIsARingOfTheThickness) {
   KitFillCircle(60, 60, 6, KitPackColour(255, 0, 0), 0, 2);
+  KitPresentFrame();
   for (int dy = -6; dy <= 6; ++dy) {
     for (int dx = -6; dx <= 6; ++dx) {
       const int d2 = dx * dx + dy * dy;
@@ -141,6 +147,7 @@ TEST_F(KitDraw, BlendParameterIsClampedForBoxesAndImages) {
     KitFillBox(0, 0, 4, 4, KitPackColour(200, 40, 0), 1);
     KitDrawImage(10, 0, image, 1);
     KitDrawImage(20, 0, image, 0);
+    KitPresentFrame();
     KitSetBlend(kKitBlendOpaque, 0);
     EXPECT_EQ(PixelAt(1, 1), c.expected);
     EXPECT_EQ(PixelAt(11, 1), c.expected);
@@ -154,6 +161,7 @@ TEST_F(KitDraw, HalfAlphaMixesAndUnknownModeIsRefused) {
   KitFillBox(0, 0, 4, 4, KitPackColour(200, 0, 0), 1);
   EXPECT_EQ(KitSetBlend(7, 255), -1);  // refused: alpha 128 stays
   KitFillBox(4, 0, 8, 4, KitPackColour(200, 0, 0), 1);
+  KitPresentFrame();
   KitSetBlend(kKitBlendOpaque, 0);
   for (int x : {1, 5}) {
     const Rgb mixed = PixelAt(x, 1);
@@ -169,6 +177,7 @@ TEST_F(KitDraw, TintMultipliesBoxesAndImages) {
   KitDrawImage(4, 0, image, 1);
   KitSetTint(255, 255, 255);
   KitFillBox(8, 0, 10, 2, KitPackColour(255, 255, 255), 1);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), (Rgb{255, 128, 0}));
   EXPECT_EQ(PixelAt(4, 0), (Rgb{255, 128, 0}));
   EXPECT_EQ(PixelAt(8, 0), (Rgb{255, 255, 255}));
@@ -178,20 +187,25 @@ TEST_F(KitDraw, StretchedImageCoversExactlyTheArea) {
   const int image = LoadPng("red.png", 2, 2, std::vector<std::uint32_t>(4, kOpaqueRed));
   ASSERT_GT(image, 0);
   EXPECT_EQ(KitDrawImageStretched(5, 5, 9, 8, image, 1), 0);
+  KitPresentFrame();
   ExpectRectangle(5, 5, 9, 8, kRed, kBlack);
   EXPECT_EQ(KitDrawImageStretched(20, 20, 20, 30, image, 1), 0);  // empty: nothing
+  KitPresentFrame();
   ExpectRectangle(20, 20, 20, 30, kBlack, kBlack);
 }
 
 TEST_F(KitDraw, ImageTopLeftAndScaledImageCentred) {
   const int image = LoadPng("red.png", 4, 4, std::vector<std::uint32_t>(16, kOpaqueRed));
   EXPECT_EQ(KitDrawImage(3, 7, image, 0), 0);
+  KitPresentFrame();
   ExpectRectangle(3, 7, 7, 11, kRed, kBlack);
   ClearTo(0, 0, 0);
   EXPECT_EQ(KitDrawImageScaled(50, 60, 2.0, 0.0, image, 1, 0), 0);
+  KitPresentFrame();
   ExpectRectangle(46, 56, 54, 64, kRed, kBlack);
   ClearTo(0, 0, 0);
   EXPECT_EQ(KitDrawImageScaled(50, 60, 1.5, 0.0, image, 1, 0), 0);
+  KitPresentFrame();
   ExpectRectangle(47, 57, 53, 63, kRed, kBlack);
 }
 
@@ -199,6 +213,7 @@ TEST_F(KitDraw, MirroredScaledImageFlipsLeftAndRight) {
   const int image = LoadPng("halves.png", 2, 1, {kOpaqueRed, kOpaqueGreen});
   KitDrawImageScaled(10, 10, 1.0, 0.0, image, 1, 0);
   KitDrawImageScaled(20, 10, 1.0, 0.0, image, 1, 1);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(9, 10), kRed);
   EXPECT_EQ(PixelAt(10, 10), kGreen);
   EXPECT_EQ(PixelAt(19, 10), kGreen);
@@ -216,6 +231,7 @@ TEST_F(KitDraw, ColourKeyHonouredOnlyWithTransparencyOn) {
   KitDrawImage(0, 0, keyed, 1);
   KitDrawImage(0, 1, keyed, 0);
   KitDrawImage(0, 2, beforeKey, 1);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), kBlue);  // keyed away
   EXPECT_EQ(PixelAt(1, 0), kRed);
   EXPECT_EQ(PixelAt(0, 1), kGreen);  // transparency off draws every pixel
@@ -224,6 +240,7 @@ TEST_F(KitDraw, ColourKeyHonouredOnlyWithTransparencyOn) {
   KitSetBlend(kKitBlendAlpha, 255);
   KitDrawImage(0, 3, keyed, 0);
   KitDrawImage(0, 4, keyed, 1);
+  KitPresentFrame();
   KitSetBlend(kKitBlendOpaque, 0);
   EXPECT_EQ(PixelAt(0, 3), kGreen);
   EXPECT_EQ(PixelAt(0, 4), kBlue);
@@ -259,6 +276,7 @@ TEST_F(KitDraw, ImageAlphaHonouredOnlyWithTransparencyOn) {
   ClearTo(0, 0, 200);
   KitDrawImage(0, 0, image, 1);
   KitDrawImage(1, 0, image, 0);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), kBlue);
   EXPECT_EQ(PixelAt(1, 0), kRed);
 }
@@ -279,6 +297,7 @@ TEST_F(KitDraw, TilesAreCutLeftToRightThenDown) {
     SCOPED_TRACE(i);
     ClearTo(0, 0, 0);
     ASSERT_EQ(KitDrawImage(0, 0, handles[i], 0), 0);
+    KitPresentFrame();
     ExpectRectangle(0, 0, 2, 2, Rgb{0x10 * (i + 1), 0, 0}, kBlack);
   }
 }
@@ -310,6 +329,7 @@ TEST_F(KitDraw, RefusedImagesDrawNothing) {
     EXPECT_EQ(KitDrawImageStretched(0, 0, 10, 10, handle, 1), -1);
     EXPECT_EQ(KitDrawImageScaled(5, 5, 2.0, 0.0, handle, 1, 0), -1);
   }
+  KitPresentFrame();
   ExpectRectangle(0, 0, 12, 12, kBlack, kBlack);
 }
 
@@ -331,6 +351,7 @@ TEST_F(KitDraw, LoadingAgainGivesANewHandleOfTheFileAsItIsNow) {
   EXPECT_EQ(KitDrawImage(0, 2, second, 1), 0);
   EXPECT_EQ(KitDrawImage(4, 0, changed, 1), 0);
   EXPECT_EQ(KitDrawImage(6, 0, keyed, 1), 0);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(1, 0), kRed);
   EXPECT_EQ(PixelAt(1, 2), kRed);
   EXPECT_EQ(PixelAt(4, 1), kGreen);
@@ -402,17 +423,20 @@ TEST_F(KitDraw, HostilePicturesAreRefusedBeforeDecoding) {
 
 TEST_F(KitDraw, ClearTargetUsesTheClearColour) {
   ClearTo(10, 20, 30);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), (Rgb{10, 20, 30}));
   EXPECT_EQ(PixelAt(639, 479), (Rgb{10, 20, 30}));
 }
 
 TEST_F(KitDraw, SavesTheFrameAsPng) {
   KitFillBox(0, 0, 640, 480, KitPackColour(255, 0, 0), 1);
+  KitPresentFrame();
   ASSERT_TRUE(KitTestSaveFramePng("frame.png"));
   ClearTo(0, 0, 0);
   const int image = KitLoadImage("frame.png", 0);
   ASSERT_GT(image, 0);
   KitDrawImage(0, 0, image, 0);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(639, 479), kRed);
 }
 

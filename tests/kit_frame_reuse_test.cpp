@@ -4,6 +4,7 @@
 // picture must be the one its own draw calls make.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "kit/kit.h"
@@ -90,6 +91,26 @@ TEST_F(KitFrameReuse, FramesThatDoNotClearBuildOnTheLastPicture) {
     KitPresentFrame();
     EXPECT_EQ(At(kLeftSpot), Lit(kDarkRed, frame)) << "frame " << frame;
   }
+}
+
+// Tests read what the player sees: the presented picture, whatever the next frame has
+// drawn so far. A read in the middle of a frame sees that frame so far and draws nothing
+// into the target, so the frame is still presented as a whole afterwards.
+TEST_F(KitFrameReuse, ReadingShowsThePresentedPictureAndMidFrameTheFrameSoFar) {
+  constexpr Rgb kDarkRed = {100, 0, 0};
+  DrawFrame(kDarkRed, {});
+  KitSetClearColour(50, 50, 50);
+  KitClearTarget(nullptr);
+  KitFillBox(0, 0, kWidth, kHeight, KitPackColour(kDarkRed.r, kDarkRed.g, kDarkRed.b), kKitFilled);
+  AddGrey(kLeftSpot);
+  EXPECT_EQ(At(kLeftSpot), kDarkRed);  // not presented yet
+  const std::uint32_t soFar = KitTestReadPixelMidFrame(kLeftSpot.x + 5, kLeftSpot.y + 5);
+  EXPECT_EQ(soFar, 140u << 16 | 40u << 8 | 40u);
+  EXPECT_EQ(At(kLeftSpot), kDarkRed);  // the read drew nothing into the target
+  AddGrey(kLeftSpot);
+  KitPresentFrame();
+  EXPECT_EQ(At(kLeftSpot), Lit(kDarkRed, 2));
+  EXPECT_EQ(KitTestReadPixel(kWidth, 0), 0u);  // off the picture
 }
 
 // The text cache may let a line go while the frame that drew it is still held back.

@@ -42,6 +42,7 @@ class KitText : public ::testing::Test {
 
 TEST_F(KitText, DrawsJapaneseTextInItsColourBelowAndRightOfThePoint) {
   ASSERT_EQ(KitDrawTextFormatted(100, 100, KitPackColour(0, 0, 255), font_, "寿司 %d/5", 3), 0);
+  KitPresentFrame();
   Rgb brightest;
   EXPECT_GT(LitPixels(100, 100, 260, 140, &brightest), 50);
   EXPECT_EQ(brightest, (Rgb{0, 0, 255}));
@@ -52,6 +53,7 @@ TEST_F(KitText, FormatsLongArgumentsFully) {
   // A 64-bit long at %5ld: the same picture as the text written out.
   KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "ターン%5ld", 123456789012L);
   KitDrawTextFormatted(0, 50, KitPackColour(255, 255, 255), font_, "%s", "ターン123456789012");
+  KitPresentFrame();
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 400; ++x) ASSERT_EQ(PixelAt(x, y), PixelAt(x, y + 50)) << x << ", " << y;
   }
@@ -62,6 +64,7 @@ TEST_F(KitText, EmptyTextDrawsNothingAndBadFontsAreRefused) {
   EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), 0, "x"), -1);
   EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), -1, "x"), -1);
   EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_ + 10, "x"), -1);
+  KitPresentFrame();
   EXPECT_EQ(LitPixels(0, 0, 200, 60), 0);
 }
 
@@ -77,6 +80,7 @@ TEST_F(KitText, AFaceThatCannotBeLoadedIsNamedOnStderrAndTheDefaultServes) {
         << said;
     EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font, "討伐"), 0);
   }
+  KitPresentFrame();
   EXPECT_GT(LitPixels(0, 0, 200, 60), 50);
 }
 
@@ -84,10 +88,12 @@ TEST_F(KitText, BlendAndTintApply) {
   KitSetBlend(kKitBlendAlpha, 0);
   KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "討伐");
   KitSetBlend(kKitBlendOpaque, 0);
+  KitPresentFrame();
   EXPECT_EQ(LitPixels(0, 0, 100, 40), 0);
   KitSetTint(255, 0, 0);
   KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "討伐");
   KitSetTint(255, 255, 255);
+  KitPresentFrame();
   Rgb brightest;
   EXPECT_GT(LitPixels(0, 0, 100, 40, &brightest), 0);
   EXPECT_EQ(brightest, (Rgb{255, 0, 0}));
@@ -98,6 +104,7 @@ TEST_F(KitText, SizesFollowTheAskedPixelSize) {
   ASSERT_GT(large, 0);
   KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "王");
   KitDrawTextFormatted(0, 100, KitPackColour(255, 255, 255), large, "王");
+  KitPresentFrame();
   const int small = LitPixels(0, 0, 100, 100);
   const int big = LitPixels(0, 100, 200, 300);
   EXPECT_GT(big, small * 3);  // about (64 / 28)^2 = 5 times the ink
@@ -146,6 +153,7 @@ TEST_F(KitText, CacheStaysBounded) {
   Clear();
   EXPECT_EQ(KitDrawTextFormatted(0, 0, KitPackColour(255, 255, 255), font_, "%d", 0),
             0);  // evicted, drawn again
+  KitPresentFrame();
   EXPECT_GT(LitPixels(0, 0, 40, 40), 0);
 }
 

@@ -18,9 +18,9 @@ TEST(KitWindow, StartsAgainAfterShutDown) {
     ASSERT_EQ(KitStartUp(), 0);
     KitSetClearColour(0, 0, 255);
     KitClearTarget(nullptr);
-    EXPECT_EQ(PixelAt(5, 5), (Rgb{0, 0, 255}));
     EXPECT_EQ(KitPumpMessages(), 0);
     EXPECT_EQ(KitPresentFrame(), 0);
+    EXPECT_EQ(PixelAt(5, 5), (Rgb{0, 0, 255}));
     EXPECT_EQ(KitTestPresentedFrames(), 1);
     EXPECT_EQ(KitShutDown(), 0);
   }
@@ -54,6 +54,7 @@ TEST(KitWindow, ScreenModeRefusesOtherDepthsAndChangesNothing) {
   EXPECT_EQ(KitSetScreenMode(640, 480, 32, 60), 0);
   EXPECT_EQ(KitSetScreenMode(640, 480, 16, 60), 0);
   EXPECT_EQ(KitSetScreenMode(640, 480, 8, 60), 0);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(639, 479), (Rgb{9, 9, 9}));  // the picture stays 640 x 480
   EXPECT_EQ(KitSelectTarget(kKitBackBuffer), 0);
 }
@@ -107,7 +108,9 @@ TEST(KitWindow, PresentKeepsTheBackBufferForReadingBack) {
   KitFillBox(0, 0, 10, 10, KitPackColour(1, 2, 3), 1);
   KitPresentFrame();
   EXPECT_EQ(PixelAt(9, 9), (Rgb{1, 2, 3}));
-  KitFillBox(10, 10, 20, 20, KitPackColour(4, 5, 6), 1);  // drawing goes on into the target
+  KitFillBox(10, 10, 20, 20, KitPackColour(4, 5, 6), 1);  // the next frame draws on over it
+  KitPresentFrame();
+  EXPECT_EQ(PixelAt(9, 9), (Rgb{1, 2, 3}));
   EXPECT_EQ(PixelAt(10, 10), (Rgb{4, 5, 6}));
 }
 

@@ -216,6 +216,7 @@ TEST_F(FigureDrawing, NinjaShowsThePictureOfItsFacingOnItsSquare) {
   for (int dir : {kFacingDown, kFacingLeft, kFacingRight, kFacingUp}) {
     Player.dir = dir;
     Player.Draw();
+    KitPresentFrame();
     EXPECT_EQ(PixelAt(96, 64), FacingColour(dir)) << dir;
     EXPECT_EQ(PixelAt(127, 95), FacingColour(dir)) << dir;
   }
@@ -233,6 +234,7 @@ TEST_F(FigureDrawing, KingIsDrawnOnlyOnFloorTwoBeforeTheKill) {
     Stage.Floor = c.floor;
     Stage.Phase = c.phase;
     King.Draw();
+    KitPresentFrame();
     EXPECT_EQ(PixelAt(7 * 32 + 5, 5 * 32 + 5), c.drawn ? kKingColour : kBackground)
         << c.floor << "/" << c.phase;
   }

@@ -61,10 +61,8 @@ class Playthrough : public ::testing::Test {
     if (started_) KitShutDown();
   }
 
-  // One pass of the loop as RunGame runs it. The frame is presented at the start of the
-  // next pass, so that its pixels can be read in between.
+  // One pass of the loop as RunGame runs it: the pump, the pass and the present.
   bool RunFrame() {
-    if (frames_ > 0) KitPresentFrame();
     if (KitPumpMessages() != 0) {
       ADD_FAILURE() << "the window closed at frame " << frames_;
       return false;
@@ -73,6 +71,7 @@ class Playthrough : public ::testing::Test {
       ADD_FAILURE() << "the loop ended at frame " << frames_ << " in scene " << SceneState;
       return false;
     }
+    KitPresentFrame();
     if (++frames_ >= kFrameBudget) {
       ADD_FAILURE() << "stuck in scene " << SceneState << " at " << ToString(PlayerPlace())
                     << ": countdown " << SwitchCountdown << ", lock " << InputLock << ", picture "
@@ -312,7 +311,6 @@ TEST_F(Playthrough, FromStartUpThroughAWholeGameAndBackToTheTitle) {
   EXPECT_FALSE(PixelAt(kTurnPanelX, kTurnPanelY) == kTurnPanelGround);
 
   // Esc ends the loop before the frame is drawn.
-  KitPresentFrame();
   KitTestSetKey(kKitKeyEscape, true);
   ASSERT_EQ(KitPumpMessages(), 0);
   EXPECT_FALSE(RunFramePass());

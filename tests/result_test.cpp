@@ -49,6 +49,7 @@ class ResultScreen : public ::testing::Test {
   void RunFrame() {
     KitPumpMessages();
     ASSERT_TRUE(RunFramePass());
+    KitPresentFrame();
   }
 
   TempDataDir folder_;
@@ -140,6 +141,7 @@ TEST(ResultScreenWithoutImages, ShowsTheClearColourBehindTheTexts) {
   InputLock = 5;
   KitPumpMessages();
   ASSERT_TRUE(RunFramePass());
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(300, 150), (Rgb{128, 128, 128}));
   EXPECT_GT(BrightPixelsInLine(50, 240), 200);
 }

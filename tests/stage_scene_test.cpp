@@ -426,6 +426,7 @@ TEST_F(StageScene, DrawsMapKingNinjaEnemiesAndPanelInThatOrder) {
   PlaceEnemy(1, 9, 5, kEnemyStill, kFacingLeft);  // its view covers the ninja's square
   KitClearTarget(nullptr);
   RunScene();
+  KitPresentFrame();
 
   const Rgb mapFloor = {155, 0, 0};
   EXPECT_EQ(PixelAt(10 * 32 + 16, 5 * 32 + 16), mapFloor);

@@ -182,6 +182,7 @@ class MapView : public ::testing::Test {
   }
 
   // Squares of 16 pixels from the top-left corner; the codes along row 0, void elsewhere.
+  // Drawn and presented.
   void DrawRow(const std::vector<int>& codes, int floor) {
     for (auto& column : Stage.Map) {
       for (int& square : column) square = kSquareVoid;
@@ -193,6 +194,7 @@ class MapView : public ::testing::Test {
     Stage.OffY = 0;
     KitClearTarget(nullptr);
     Stage.DrawMap();
+    KitPresentFrame();
   }
 
   // A square's first pixel (where its image is transparent) and last pixel (its image).

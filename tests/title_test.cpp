@@ -70,10 +70,16 @@ class TitleScreen : public ::testing::Test {
     SceneState = kSceneTitle;
     KitTestClearSoundLog();
   }
-  // One pass of the loop as RunGame runs it; the picture is read before the present.
-  void RunFrame() {
+  // One pass of the loop as RunGame runs it, and its present. With `probeBlendMode`, the
+  // pass must leave opaque mode on.
+  void RunFrame(bool probeBlendMode = false) {
     KitPumpMessages();
     ASSERT_TRUE(RunFramePass());
+    if (probeBlendMode) {
+      EXPECT_TRUE(PresentAndProbeOpaqueMode());
+    } else {
+      KitPresentFrame();
+    }
   }
   static int CountSoundCalls(KitTestSoundEvent::Kind kind) {
     const std::vector<KitTestSoundEvent>& log = KitTestSoundLog();
@@ -89,13 +95,8 @@ class TitleScreen : public ::testing::Test {
 TEST_F(TitleScreen, PromptPulsesFromAlpha249InACycleOf86Frames) {
   std::vector<Rgb> prompt;
   for (int frame = 0; frame < 2 * 86; ++frame) {
-    RunFrame();
+    RunFrame(frame == 0);  // opaque again after the prompt
     prompt.push_back(PixelAt(kPromptX, kPromptY));
-    if (frame == 0) {
-      // Opaque again after the prompt: a box drawn now lands exactly.
-      KitFillBox(0, 0, 4, 4, KitPackColour(255, 255, 255), 1);
-      EXPECT_EQ(PixelAt(1, 1), (Rgb{255, 255, 255}));
-    }
   }
   int amount = 0;
   for (int frame = 0; frame < 86; ++frame) {

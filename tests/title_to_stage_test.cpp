@@ -51,12 +51,12 @@ class TitleToStage : public ::testing::Test {
   void TearDown() override {
     if (started_) KitShutDown();
   }
-  // One frame as RunGame runs it; the picture's centre is read before the present.
+  // One frame as RunGame runs it, and the centre of the picture it presents.
   Rgb RunFrame() {
     EXPECT_EQ(KitPumpMessages(), 0);
     EXPECT_TRUE(RunFramePass());
-    const Rgb centre = PixelAt(320, 240);
     KitPresentFrame();
+    const Rgb centre = PixelAt(320, 240);
     ++frame_;
     return centre;
   }

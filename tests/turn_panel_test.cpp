@@ -55,6 +55,7 @@ class PanelPixels : public ::testing::Test {
 
 TEST_F(PanelPixels, TurnPanelShowsTwoPixelBandsOnEverySide) {
   DrawTurnPanel(kNoFont);
+  KitPresentFrame();
   for (int y : {4, 19, 33}) {
     ExpectRow(y, {{0, 2, kOuter},
                   {2, 2, kInner},
@@ -86,6 +87,7 @@ TEST_F(PanelPixels, TurnPanelCornersAreRounded) {
       {163, 37, 160, 36}, {162, 36, 160, 35},  // bottom right
   };
   DrawTurnPanel(kNoFont);
+  KitPresentFrame();
   for (const Corner_Case& c : corners) {
     EXPECT_EQ(PixelAt(c.outsideX, c.outsideY), kBackground) << c.outsideX << "," << c.outsideY;
     EXPECT_EQ(PixelAt(c.insideX, c.insideY), kOuter) << c.insideX << "," << c.insideY;
@@ -96,6 +98,7 @@ TEST_F(PanelPixels, NarrowFrameEndsAtColumn160WhateverItsLeftEdge) {
   // The mini-game's frame: left 8, widths 6 and 3 (h 3 and 1), no ground over it.
   DrawRoundFrame(8, 12, 46, 6, 3, KitPackColour(kOuter.r, kOuter.g, kOuter.b),
                  KitPackColour(kInner.r, kInner.g, kInner.b));
+  KitPresentFrame();
   ExpectRow(30, {{4, 1, kBackground},
                  {5, 2, kOuter},
                  {7, 2, kInner},
@@ -120,6 +123,7 @@ TEST_F(PanelPixels, TurnCountIsDrawnInBlackOnTheGround) {
   Player.turns = 123456;  // more than five digits: shown whole
   DrawTurnPanel(KitCreateFont(nullptr, 28, 5, kKitFontAntialiased, -1, -1, 0, -1));
   int dark = 0;
+  KitPresentFrame();
   for (int y = 4; y < 34; ++y) {
     for (int x = 4; x < 160; ++x) {
       const Rgb pixel = PixelAt(x, y);
@@ -136,6 +140,7 @@ TEST_F(PanelPixels, EachTurnCountShowsDifferently) {
     Player.turns = turns;
     KitClearTarget(nullptr);
     DrawTurnPanel(font);
+    KitPresentFrame();
     std::vector<Rgb> panel;
     for (int y = 4; y < 34; ++y) {
       for (int x = 4; x < 160; ++x) panel.push_back(PixelAt(x, y));

@@ -67,8 +67,15 @@ std::string DataDirPath() { return ZOL_DATA_DIR; }
 
 Rgb PixelAt(int x, int y) {
   const std::uint32_t pixel = KitTestReadPixel(x, y);
+  if (pixel == kKitTestNoPixel) return {-1, -1, -1};
   return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
           static_cast<int>(pixel & 0xFF)};
+}
+
+bool PresentAndProbeOpaqueMode() {
+  KitFillBox(0, 0, 4, 4, KitPackColour(255, 255, 255), kKitFilled);
+  KitPresentFrame();
+  return PixelAt(1, 1) == Rgb{255, 255, 255};
 }
 
 std::string ToString(const Rgb& colour) {

@@ -51,12 +51,15 @@ class ShippedDataDir {
 
 std::string DataDirPath();  // the repository's data/ folder
 
-// Red, green and blue of a pixel of the draw target.
+// Red, green and blue of a pixel of the presented picture; -1 each when there is none.
 struct Rgb {
   int r, g, b;
   bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
 };
 Rgb PixelAt(int x, int y);
+// Ends a frame whose drawing must leave opaque mode on: a white box drawn after it, in the
+// top-left 4 x 4 pixels, must land exactly. Presents the frame; true when the box landed.
+bool PresentAndProbeOpaqueMode();
 std::string ToString(const Rgb& colour);
 void PrintTo(const Rgb& colour, std::ostream* out);  // how GoogleTest shows a colour
 
