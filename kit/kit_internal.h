@@ -74,12 +74,21 @@ void KitStopInput();
 void KitStopFiles();
 void KitSeedRandomAtStartUp();
 
-// Signals: SIGTERM and SIGINT end the game at once, with any box it shows (kit_signal.cpp).
-// Watching starts at the first box or at start-up, not when headless. A box is shown
-// between KitBoxOpening and KitBoxClosed.
+// Signals: SIGTERM, SIGINT and SIGHUP end the game at once, with any box it shows
+// (kit_signal.cpp). Watching starts at the first box or at start-up, not when headless. A
+// box is shown between KitBoxOpening and KitBoxClosed.
 void KitWatchSignals();
 void KitBoxOpening();
 void KitBoxClosed();
+// Ends the process now with the status, its helper processes first; from any thread.
+[[noreturn]] void KitEndAtOnce(int status);
+
+// The X display (kit_display.cpp): an X error closes the window and the display lost ends
+// the game at once (set before SDL starts); the window destroyed from outside closes it
+// (watched once it is made).
+void KitCatchDisplayErrors();
+void KitWatchWindowDestroyed();
+bool KitDisplayFailed();  // an X error was met: the window is to close
 
 // At start-up: one line on stderr when the working folder has neither graph/ nor sound/,
 // so that the load failures that follow have their cause named.

@@ -1,13 +1,12 @@
-// SIGTERM and SIGINT end the game at any moment, a message box open or not, leaving no
-// window and no box behind.
+// SIGTERM, SIGINT and SIGHUP end the game at any moment, a message box open or not,
+// leaving no window and no box behind.
 //
-// SDL shows a box in a child process of its own and waits for it, retrying through any
-// signal, so a signal alone would leave the game waiting for the box's answer (or, before
-// SDL starts, kill the game and orphan the box). Here the signal only wakes a watcher
-// thread. With no box open and the frame loop running, the watcher asks the loop to close,
-// as the window's close button does; if the game has not ended a moment later, or a box is
-// open, or SDL has not started, it kills the game's child processes (the boxes) and ends
-// the process at once. The game writes nothing, so nothing is lost by not unwinding.
+// The game waits for a box's answer (a helper process, kit_message.cpp), so a signal alone
+// would leave it waiting. Here the signal only wakes a watcher thread. With no box open and
+// the frame loop running, the watcher asks the loop to close, as the window's close button
+// does; if the game has not ended a moment later, or a box is open, or SDL has not started,
+// it kills the game's helper processes and ends the process at once. The game writes
+// nothing, so nothing is lost by not unwinding.
 #include <dirent.h>
 #include <semaphore.h>
 #include <signal.h>
@@ -24,7 +23,7 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kGraceMilliseconds = 500;  // for the loop to close before the hard end
 constexpr int kGraceStepMilliseconds = 10;
 
@@ -57,7 +56,7 @@ long ParentOf(const char* pid) {
   return parent;
 }
 
-// The game starts no process of its own: its children are the boxes SDL shows.
+// The game's children are its helper processes: the boxes and the renderer probe.
 void KillChildProcesses() {
   DIR* processes = opendir("/proc");
   if (processes == nullptr) return;
@@ -93,8 +92,7 @@ void WatchSignals() {
   while (sem_wait(&SignalArrived) != 0) {
   }
   if (LoopCanClose()) CloseThroughTheLoop();
-  KillChildProcesses();
-  _exit(128 + ArrivedSignal.load());
+  KitEndAtOnce(128 + ArrivedSignal.load());
 }
 
 }  // namespace
@@ -116,6 +114,11 @@ void KitWatchSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : kSignals) sigaction(signal, &action, nullptr);
+}
+
+void KitEndAtOnce(int status) {
+  KillChildProcesses();
+  _exit(status);
 }
 
 void KitBoxOpening() { OpenBoxes.fetch_add(1); }

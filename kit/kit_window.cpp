@@ -275,6 +275,7 @@ int KitStartUp() {
   // The pump already stops the game while the window is in the background, and a window that
   // is never told it has focus (no window manager, headless) must still read its pad.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (!KitHookHeadless()) KitCatchDisplayErrors();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     ReportStartUpFailure("SDL did not start");
     return -1;
@@ -284,6 +285,7 @@ int KitStartUp() {
     ReleaseEverything();
     return -1;
   }
+  if (!KitHookHeadless()) KitWatchWindowDestroyed();
   KitStartDrawing();
   KitStartInput();
   KitStartAudio();
@@ -303,6 +305,7 @@ int KitShutDown() {
 int KitPumpMessages() {
   if (!KitCore.started || State.closed) return -1;
   PollPendingEvents();
+  if (KitDisplayFailed()) State.closed = true;
   if (!KitHookHeadless()) WaitWhileInactive();
   KitStartWaitingSounds();
   if (KitHookPumped()) State.closed = true;

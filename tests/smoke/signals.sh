@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the built game in a real X11 session (Xvfb) at any moment: while
-# the start-up question is open, while a load-failure box is open (a copy of the data
-# without the title picture) and while the game runs with no box. Each time the game must
-# end promptly and leave no window and no process (the boxes are helper processes) behind.
-# SIGKILL leaves nothing behind either: a box goes with the game it belongs to.
+# Every way the built game can be ended from outside is an orderly end, in a real X11
+# session (Xvfb): SIGTERM, SIGINT and SIGHUP at any moment (while the start-up question is
+# open, while a load-failure box is open (a copy of the data without the title picture),
+# while the game runs with no box); SIGKILL with a box open; the window destroyed from
+# outside (xdotool windowclose), also while a load-failure box is open and answered after;
+# and the X server going away under the running game. Each time the game must end
+# promptly, with the status it owes and without an abort, and leave no window and no
+# process (the boxes are helper processes) behind.
 #
 # Usage: signals.sh <game executable> <data folder>
 set -Eeuo pipefail
@@ -86,10 +89,12 @@ poll_for() {
   done
 }
 
-answer_question_no() {
+# Presses the key on the open box.
+press_on_box() {
   xdotool windowfocus --sync "$(comm -23 <(top_windows | sort) <(game_windows | sort) | head -n 1)"
-  xdotool key Escape
+  xdotool key "$1"
 }
+answer_question_no() { press_on_box Escape; }
 
 # The moments the signal is sent at, each reached from a fresh start.
 question_shown() { poll_for 20 box_or_fallback && ! box_fell_back; }
@@ -124,33 +129,63 @@ live_processes_of() {
 no_live_processes_of() { [[ -z "$(live_processes_of "$1")" ]]; }
 not() { ! "$@"; }
 
-# Sends the signal and checks that the game, its boxes and its windows are all gone.
-end_with() {
-  local signal=$1 when=$2 started=$EPOCHREALTIME
-  kill "-$signal" "$game_pid"
+display_alive() { xdpyinfo >/dev/null 2>&1; }
+
+# Waits for the game to end and checks that it ended in order with one of the statuses,
+# and that it left nothing behind.
+check_ended() {
+  local when=$1 expected=$2 started=$3 status=0 took
   local until=$((SECONDS + kEndSeconds))
   while kill -0 "$game_pid" 2>/dev/null; do
-    ((SECONDS < until)) || fail "$when: the game still runs ${kEndSeconds} s after SIG$signal"
+    ((SECONDS < until)) || fail "$when: the game still runs ${kEndSeconds} s later"
     sleep 0.05
   done
-  wait "$game_pid" 2>/dev/null || true
+  took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+  wait "$game_pid" 2>/dev/null || status=$?
+  [[ " $expected " == *" $status "* ]] || fail "$when: the game ended with status $status, not $expected"
+  ! grep -qE "terminate called|Aborted|AddressSanitizer|runtime error" "$scratch/game.log" ||
+    fail "$when: the game did not end in order"
   # The X server closes the windows of a connection that ended; a loaded machine may take
   # a moment for that, but nothing may stay.
   wait_for 3 "$when: no process of the game left ($(live_processes_of "$game_pid"))" \
     no_live_processes_of "$game_pid"
-  wait_for 3 "$when: no box left on screen" not box_open
-  wait_for 3 "$when: no game window left on screen" not game_window_open
+  if display_alive; then
+    wait_for 3 "$when: no box left on screen" not box_open
+    wait_for 3 "$when: no game window left on screen" not game_window_open
+  fi
   game_pid=""
-  echo "signals: $when: SIG$signal ended the game in $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s, nothing left behind"
+  echo "signals: $when: ended in $took s with status $status, nothing left behind"
 }
 
-for signal in TERM INT; do
+# Sends the signal. The game ends with the signal's number plus 128 (a shell's convention),
+# or, running, may first close as its window's close button does (status 0).
+end_with() {
+  local signal=$1 when=$2 started=$EPOCHREALTIME
+  local expected="$((128 + $(kill -l "$signal"))) ${3:-}"
+  kill "-$signal" "$game_pid"
+  check_ended "$when: SIG$signal" "$expected" "$started"
+}
+
+# The window destroyed from outside closes it, as its close button does: status 0.
+close_from_outside() {
+  local when=$1 started=$EPOCHREALTIME
+  xdotool windowclose "$(game_window)"
+  if [[ "${2:-}" == answer_box ]]; then
+    sleep 0.5
+    press_on_box Return
+  fi
+  check_ended "$when" 0 "$started"
+}
+
+for signal in TERM INT HUP; do
   start_game_until "$data" question_shown
   end_with "$signal" "start-up question open"
 done
 
 start_game_until "$scratch/no_title" failure_box_shown
 end_with TERM "load-failure box open"
+start_game_until "$scratch/no_title" failure_box_shown
+end_with HUP "load-failure box open"
 
 # Nothing is left even when the game cannot act on its end: the boxes die with it.
 start_game_until "$data" question_shown
@@ -158,6 +193,21 @@ end_with KILL "start-up question open"
 start_game_until "$scratch/no_title" failure_box_shown
 end_with KILL "load-failure box open"
 
+for signal in TERM HUP; do
+  start_game_until "$data" running_without_box
+  end_with "$signal" "game running" 0
+done
+
 start_game_until "$data" running_without_box
-end_with TERM "game running"
+close_from_outside "game running: window closed from outside"
+start_game_until "$scratch/no_title" failure_box_shown
+close_from_outside "load-failure box open: window closed from outside, box answered" answer_box
+
+# Last: the display goes away under the running game, which ends with status 1.
+start_game_until "$data" running_without_box
+started=$EPOCHREALTIME
+kill -KILL "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+check_ended "game running: X server gone" 1 "$started"
 echo "signals: passed"
