@@ -17,6 +17,9 @@ data=$(realpath "$2")
 source "$(dirname "$(realpath "$0")")/game_windows.sh"  # kGameClass, game_window
 
 readonly kEndSeconds=5  # generous: the game ends well within a second
+# For the game's helpers and windows to go after it: a killed helper takes the process SDL's
+# box forked with it, and a loaded machine may take seconds to tear down such a chain.
+readonly kLeftSeconds=10
 
 xvfb_pid=""
 game_pid=""
@@ -147,11 +150,11 @@ check_ended() {
     fail "$when: the game did not end in order"
   # The X server closes the windows of a connection that ended; a loaded machine may take
   # a moment for that, but nothing may stay.
-  wait_for 3 "$when: no process of the game left ($(live_processes_of "$game_pid"))" \
+  wait_for "$kLeftSeconds" "$when: no process of the game left ($(live_processes_of "$game_pid"))" \
     no_live_processes_of "$game_pid"
   if display_alive; then
-    wait_for 3 "$when: no box left on screen" not box_open
-    wait_for 3 "$when: no game window left on screen" not game_window_open
+    wait_for "$kLeftSeconds" "$when: no box left on screen" not box_open
+    wait_for "$kLeftSeconds" "$when: no game window left on screen" not game_window_open
   fi
   game_pid=""
   echo "signals: $when: ended in $took s with status $status, nothing left behind"
