@@ -263,6 +263,7 @@ TEST_F(KitDraw, AKeyedImageDrawsTheSameWhicheverWayItIsFirstDrawn) {
   KitDrawImage(0, 1, keyed, 1);
   KitDrawImage(0, 2, again, 1);
   KitDrawImage(0, 3, again, 0);
+  KitPresentFrame();
   EXPECT_EQ(PixelAt(0, 0), kGreen);
   for (int y = 1; y <= 2; ++y) {
     EXPECT_EQ(PixelAt(0, y), kBlue) << y;  // keyed away

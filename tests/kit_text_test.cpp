@@ -128,6 +128,8 @@ TEST_F(KitText, EachSizeAndStyleDrawsAsIfItWereTheOnlyFont) {
     // A new handle of the fixture's size and style renders its line afresh.
     const int again = KitCreateFont(nullptr, 28, 5, kKitFontAntialiased, -1, -1, 0, -1);
     KitDrawTextFormatted(0, y, white, again, "王様");
+    KitPresentFrame();
+    ASSERT_GT(LitPixels(0, y, 120, y + 40), 0);  // the line is there to compare
     for (int row = 0; row < 40; ++row) {
       for (int x = 0; x < 120; ++x) {
         ASSERT_EQ(PixelAt(x, row), PixelAt(x, y + row))
@@ -142,6 +144,7 @@ TEST_F(KitText, EachSizeAndStyleDrawsAsIfItWereTheOnlyFont) {
   const int bold = KitCreateFont(nullptr, 28, 7, kKitFontAntialiased, -1, -1, 0, -1);
   KitDrawTextFormatted(0, 0, white, font_, "王様");
   KitDrawTextFormatted(0, 50, white, bold, "王様");
+  KitPresentFrame();
   EXPECT_GT(LitPixels(0, 50, 120, 90), LitPixels(0, 0, 120, 40));
 }
 
