@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -160,6 +161,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CopyShippedPictures();
   KitTestEnableHeadless(true);  // a load failure is recorded, not shown in a box
   if (KitStartUp() != 0) FailCheck("KitStartUp", __FILE__, __LINE__);
+  // As the game does at its end: pictures never drawn still hold their pixels until then.
+  std::atexit([] { KitShutDown(); });
   KitSetColourKey(0, 255, 0);
   LoadEnemyImages();
   LoadTileImages();
