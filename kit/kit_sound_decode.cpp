@@ -95,6 +95,17 @@ bool SameSource(const Converted_Pcm& out, const Kit_Pcm_Format& source) {
          out.source.format == source.format;
 }
 
+// A stream's format as a decoder reports it: the first starts the conversion, a later
+// change ends the sound where it is.
+enum class Format_Met { kGoOn, kSoundEnds, kFailed };
+Format_Met MeetFormat(Converted_Pcm& out, const Kit_Pcm_Format& source,
+                      const Kit_Pcm_Format& target) {
+  if (out.stream == nullptr) {
+    return StartConversion(out, source, target) ? Format_Met::kGoOn : Format_Met::kFailed;
+  }
+  return SameSource(out, source) ? Format_Met::kGoOn : Format_Met::kSoundEnds;
+}
+
 // Makes room for `more` bytes, doubling up to the budget; false past the budget.
 bool Reserve(Converted_Pcm& out, size_t more) {
   const size_t needed = out.pcm.size + more;
@@ -242,11 +253,11 @@ bool DecodeOggVorbis(SDL_RWops* file, const Kit_Pcm_Format& target, const std::a
     if (got == 0) break;
     const vorbis_info* info = ov_info(&vorbis, stream);
     const Kit_Pcm_Format source = {static_cast<int>(info->rate), AUDIO_S16SYS, info->channels};
-    if (out.stream == nullptr && !StartConversion(out, source, target)) {
-      fine = false;
+    const Format_Met met = MeetFormat(out, source, target);
+    if (met != Format_Met::kGoOn) {
+      fine = met == Format_Met::kSoundEnds;
       break;
     }
-    if (!SameSource(out, source)) break;
     if (!AddSamples(out, block, static_cast<size_t>(got))) {
       fine = false;
       break;
@@ -301,11 +312,11 @@ bool DecodeMp3(SDL_RWops* file, const Kit_Pcm_Format& target, const std::atomic<
       int channels = 0, encoding = 0;
       mpg123_getformat(mp3, &rate, &channels, &encoding);
       const Kit_Pcm_Format source = {static_cast<int>(rate), AUDIO_S16SYS, channels};
-      if (out.stream == nullptr && !StartConversion(out, source, target)) {
-        fine = false;
+      const Format_Met met = MeetFormat(out, source, target);
+      if (met != Format_Met::kGoOn) {
+        fine = met == Format_Met::kSoundEnds;
         break;
       }
-      if (!SameSource(out, source)) break;
       continue;
     }
     if (result != MPG123_OK && result != MPG123_DONE) {
